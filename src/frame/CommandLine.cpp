@@ -1,0 +1,104 @@
+#include "frame/CommandLine.h"
+
+#include <charconv>
+
+namespace zorv {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: zorv-rt [options] [TestPlay|BattleTest] [arg2] [Window] [group formation condition terrain]\n"
+         "options:\n"
+         "  --game-dir DIR        the game folder (default: the program's folder when it holds\n"
+         "                        ZORV_RT.ldb, else the current folder)\n"
+         "  --rtp-dir DIR         the runtime package folder, overriding the stored one\n"
+         "  --headless            no window and no sound; a virtual 60 Hz clock\n"
+         "  --frames N            stop after N frames, exit 0\n"
+         "  --input FILE          scripted input: lines of 'FRAME KEY down|up|tap'\n"
+         "  --screenshot N:PATH   write the screen as shown after frame N as a PNG (repeatable)\n"
+         "  --state-out PATH      write the game state as JSON at exit\n"
+         "  --seed N              fixed seed for the random numbers\n"
+         "  --help, --version\n";
+}
+
+std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  TCommandLine line;
+  bool options_done = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_done || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      line.Positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--help") {
+      line.Help = true;
+    } else if (arg == "--version") {
+      line.Version = true;
+    } else if (arg == "--headless") {
+      line.Headless = true;
+    } else if (arg == "--game-dir") {
+      if (!value(line.GameDir)) return std::nullopt;
+    } else if (arg == "--rtp-dir") {
+      if (!value(line.RtpDir)) return std::nullopt;
+    } else if (arg == "--input") {
+      if (!value(line.InputFile)) return std::nullopt;
+    } else if (arg == "--state-out") {
+      if (!value(line.StateOut)) return std::nullopt;
+    } else if (arg == "--frames") {
+      long long frames = 0;
+      if (!value(text)) return std::nullopt;
+      if (!ParseNumber(text, frames) || frames < 0) {
+        error = "--frames needs a number of frames, not '" + text + "'";
+        return std::nullopt;
+      }
+      line.Frames = frames;
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      if (!value(text)) return std::nullopt;
+      if (!ParseNumber(text, seed)) {
+        error = "--seed needs a whole number, not '" + text + "'";
+        return std::nullopt;
+      }
+      line.Seed = seed;
+    } else if (arg == "--screenshot") {
+      if (!value(text)) return std::nullopt;
+      const size_t colon = text.find(':');
+      TScreenshotRequest shot;
+      if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), shot.Frame) || shot.Frame < 1 ||
+          colon + 1 >= text.size()) {
+        error = "--screenshot needs FRAME:PATH, not '" + text + "'";
+        return std::nullopt;
+      }
+      shot.Path = text.substr(colon + 1);
+      line.Screenshots.push_back(shot);
+    } else {
+      error = "unknown option " + arg;
+      return std::nullopt;
+    }
+  }
+  return line;
+}
+
+}  // namespace zorv

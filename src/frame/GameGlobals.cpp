@@ -1,0 +1,10 @@
+#include "frame/GameGlobals.h"
+
+namespace zorv {
+
+TGameGlobals& Game() {
+  static TGameGlobals globals;
+  return globals;
+}
+
+}  // namespace zorv

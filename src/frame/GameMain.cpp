@@ -1,0 +1,308 @@
+#include "frame/GameMain.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "battle/LS_Battle.h"
+#include "data/Random.h"
+#include "field/LS_Field.h"
+#include "frame/AssetLookup.h"
+#include "frame/GameGlobals.h"
+#include "graphics/PngWriter.h"
+#include "platform/IniFile.h"
+#include "platform/System.h"
+#include "scenes/LS_Debug.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_Menu.h"
+#include "scenes/LS_Name.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
+#include "scenes/LS_Title.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kVersion = "0.1.0";
+
+// The open error of a data file, worded like the platform's file-open error.
+void RequireFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+}
+
+bool ParseInteger(const std::string& text, int& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+const char* SceneName(int scene) {
+  static const char* const kNames[] = {"field",     "menu",  "battle",    "shop", "name",
+                                       "save_file", "title", "game_over", "debug"};
+  return scene >= 0 && scene < 9 ? kNames[scene] : "none";
+}
+
+}  // namespace
+
+TFormLcfGameMain::TFormLcfGameMain(TCommandLine commandLine, std::unique_ptr<platform::Platform> platform)
+    : command_line_(std::move(commandLine)), platform_(std::move(platform)) {}
+
+TFormLcfGameMain::~TFormLcfGameMain() {
+  // Scenes, input and display go in creation order's reverse; the globals
+  // must not point at them afterwards.
+  for (auto& scene : scenes_) scene.reset();
+  input_.reset();
+  display_.reset();
+  Game() = TGameGlobals{};
+}
+
+TLcfScene* TFormLcfGameMain::Scene(int number) {
+  return number >= 0 && number < static_cast<int>(scenes_.size()) ? scenes_[number].get() : nullptr;
+}
+
+std::string TFormLcfGameMain::ChooseGameFolder(const std::string& gameDir, const std::string& programFile) {
+  std::error_code error;
+  fs::path folder;
+  if (!gameDir.empty()) {
+    folder = fs::absolute(gameDir, error);
+  } else {
+    const fs::path program_folder = fs::path(programFile).parent_path();
+    if (!programFile.empty() && fs::exists(program_folder / "ZORV_RT.ldb", error)) {
+      folder = program_folder;
+    } else {
+      folder = fs::current_path(error);
+    }
+  }
+  return WithTrailingDelimiter(folder.lexically_normal().string());
+}
+
+int TFormLcfGameMain::Run() {
+  TGameGlobals& game = Game();
+  game.GameFolder = ChooseGameFolder(command_line_.GameDir, platform::ProgramFile());
+  game.GameFolderName = fs::path(game.GameFolder).parent_path().filename().string();
+
+  if (!FullPackageFlag(game.GameFolder) && PackageFolder(game.GameFolder, command_line_.RtpDir).empty()) {
+    platform_->MessageBox("Zorvkit", "The Zorvkit Runtime Package is not present or not registered.", false);
+    return 0;
+  }
+
+  int code = 0;
+  FormCreate();
+  try {
+    FormShow();
+    display_->OnMain = [this] { AuroraDrawMain(); };
+    code = display_->Run();
+  } catch (const std::exception& error) {
+    // A failure while loading the game reaches the same error box.
+    display_->ShowError(error.what());
+    code = 1;
+  } catch (const EAuroraDrawAbort&) {
+    code = 0;
+  }
+  FormCloseQuery();
+  if (!command_line_.StateOut.empty() && !WriteState(command_line_.StateOut)) {
+    std::fprintf(stderr, "zorv-rt: cannot write %s\n", command_line_.StateOut.c_str());
+  }
+  return code;
+}
+
+void TFormLcfGameMain::FormCreate() {
+  TGameGlobals& game = Game();
+  display_ = std::make_unique<TAuroraDraw>(*platform_);
+  display_->SetFrameRate(60);
+  display_->SetMaxLag(20);
+  display_->SetScreenZoom(true);
+  display_->UseMovie = true;
+  display_->OnFrameDone = [this] { OnFrame(); };
+  display_->KeepShownFrame(!command_line_.Screenshots.empty());
+
+  // Argument comparisons are exact and case-sensitive.
+  game.BattleTestMode = command_line_.Arg(1) == "BattleTest";
+  game.TestPlayMode = game.BattleTestMode || command_line_.Arg(1) == "TestPlay";
+  display_->SetScreenMode(command_line_.Arg(3) == "Window" ? TScreenMode::smWindow : TScreenMode::smFullScreen);
+  // Saves go elsewhere when the game folder cannot take them.
+  game.ReadOnlyInstall = platform::IsReadOnlyFile(game.GameFolder);
+
+  // The title comes from the ini named like the program file when the
+  // program lives in the game folder, else from the game's ZORV_RT.ini.
+  const fs::path program = platform::ProgramFile();
+  std::string ini = game.GameFolder + "ZORV_RT.ini";
+  std::error_code error;
+  if (!program.empty() && fs::equivalent(program.parent_path(), game.GameFolder, error)) {
+    ini = fs::path(program).replace_extension(".ini").string();
+  }
+  game_title_ = platform::ReadIniString(ini, "ZORV_RT", "GameTitle").value_or("Untitled");
+  display_->ApplicationTitle = game_title_;
+
+  game.Display = display_.get();
+  game.System = &system_;
+  display_->Start();
+}
+
+void TFormLcfGameMain::FormShow() {
+  TGameGlobals& game = Game();
+  display_->Flip();
+
+  SeedRandom(command_line_.Seed.value_or(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
+
+  if (script_ && script_->UsesJoystick()) platform_->UseScriptedJoystick();
+  input_ = std::make_unique<TMultiInput>(*platform_);
+  game.Input = input_.get();
+  if (script_) script_->Apply(*platform_, 1);
+
+  RequireFile(game.GameFolder + "ZORV_RT.lmt");
+  RequireFile(game.GameFolder + "ZORV_RT.ldb");
+
+  system_.Reset();
+
+  auto field = std::make_unique<TLcfFieldScene>();
+  field_ = field.get();
+  scenes_[kSceneField] = std::move(field);
+  scenes_[kSceneMenu] = std::make_unique<TLcfMenuScene>();
+  scenes_[kSceneBattle] = std::make_unique<TLcfBattleScene>();
+  scenes_[kSceneShop] = std::make_unique<TLcfShopScene>();
+  scenes_[kSceneName] = std::make_unique<TLcfNameScene>();
+  scenes_[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>();
+  scenes_[kSceneTitle] = std::make_unique<TLcfTitleScene>();
+  scenes_[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
+  scenes_[kSceneDebug] = std::make_unique<TLcfDebugScene>();
+}
+
+void TFormLcfGameMain::AuroraDrawMain() {
+  ResetGame();
+  while (!Game().BattleTestMode || system_.Scene == kSceneBattle) {
+    const int scene = system_.Scene;
+    ++passes_;
+    ++system_.FrameCount;
+    input_->UpdateInput();
+    TLcfScene* active = Scene(scene);
+    if (active != nullptr) active->Update();
+    // A switch costs no frame: the next scene updates at once.
+    if (system_.Scene != scene) continue;
+    if (display_->FrameLag() < display_->MaxLag() / 2 || (scene == kSceneField && field_->ForceDraw)) {
+      if (active != nullptr) active->Draw();
+      display_->Flip();
+    }
+    display_->WaitFrame();
+  }
+  display_->Close();
+}
+
+void TFormLcfGameMain::ResetGame() {
+  TAuroraBoard& board = display_->Board();
+  board.Clear();
+  board.Brightness = 0;
+  display_->Flip();
+  system_.Reset();
+  for (int scene = kSceneField; scene <= kSceneGameOver; ++scene) scenes_[scene]->Reset();
+  // Keeps the F12 that caused the reset from counting as a new press, and
+  // gives a short black pause.
+  while (platform_->KeyHeld(platform::Key::F12)) display_->WaitFrame();
+  for (int i = 0; i < 20; ++i) display_->WaitFrame();
+  if (Game().BattleTestMode) {
+    SetUpBattleTest();
+  } else {
+    system_.Scene = kSceneTitle;
+  }
+}
+
+void TFormLcfGameMain::SetUpBattleTest() {
+  system_.Scene = kSceneBattle;
+  auto& battle = static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]);
+  battle.EscapeAllowed = true;
+  int values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    if (!ParseInteger(command_line_.Arg(4 + i), values[i])) {
+      throw std::runtime_error("Event script referenced a monster group that does not exist.");
+    }
+  }
+  battle.MonsterGroupId = values[0];
+  battle.Formation = values[1];
+  battle.BattleCondition = values[2];
+  battle.TerrainId = values[3];
+}
+
+void TFormLcfGameMain::FormCloseQuery() {
+  for (int i = 0; i < 2; ++i) {
+    display_->Board().Clear();
+    display_->Flip();
+  }
+}
+
+void TFormLcfGameMain::OnFrame() {
+  const long long frame = display_->FramesWaited();
+  for (const TScreenshotRequest& shot : command_line_.Screenshots) {
+    if (shot.Frame == frame && !WritePng(shot.Path, display_->ShownFrame())) {
+      std::fprintf(stderr, "zorv-rt: cannot write %s\n", shot.Path.c_str());
+    }
+  }
+  if (script_) script_->Apply(*platform_, frame + 1);
+  if (command_line_.Frames && frame >= *command_line_.Frames) throw EAuroraDrawAbort{};
+}
+
+bool TFormLcfGameMain::WriteState(const std::string& path) {
+  std::ofstream file(path, std::ios::trunc);
+  file << "{\n"
+       << "  \"passes\": " << passes_ << ",\n"
+       << "  \"frames\": " << (display_ ? display_->FramesWaited() : 0) << ",\n"
+       << "  \"scene\": " << static_cast<int>(system_.Scene) << ",\n"
+       << "  \"scene_name\": \"" << SceneName(system_.Scene) << "\",\n"
+       << "  \"frame_count\": " << system_.FrameCount << ",\n"
+       << "  \"test_play\": " << (Game().TestPlayMode ? "true" : "false") << ",\n"
+       << "  \"battle_test\": " << (Game().BattleTestMode ? "true" : "false") << "\n"
+       << "}\n";
+  return static_cast<bool>(file.flush());
+}
+
+int RunPlayer(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string error;
+  std::optional<TCommandLine> line = ParseCommandLine(args, error);
+  if (!line) {
+    std::fprintf(stderr, "zorv-rt: %s\n%s", error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  if (line->Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line->Version) {
+    std::printf("zorv-rt %s\n", kVersion);
+    return 0;
+  }
+  std::optional<TScriptedInput> script;
+  if (!line->InputFile.empty()) {
+    // Refuse a bad script before anything starts.
+    std::ifstream file(line->InputFile, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "zorv-rt: cannot read %s\n", line->InputFile.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    script = TScriptedInput::Parse(text.str(), error);
+    if (!script) {
+      std::fprintf(stderr, "zorv-rt: %s:%s\n", line->InputFile.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  std::unique_ptr<platform::Platform> platform =
+      line->Headless ? platform::CreateHeadlessPlatform() : platform::CreateSdlPlatform();
+  TFormLcfGameMain main(std::move(*line), std::move(platform));
+  if (script) main.SetScript(std::move(*script));
+  return main.Run();
+}
+
+}  // namespace zorv

@@ -1,0 +1,73 @@
+// The program: fixes the game folder, checks for the runtime package,
+// creates the display, the input, the data and the nine scenes, and runs the
+// main loop that updates the active scene and draws it while on schedule.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/CommandLine.h"
+#include "frame/GameScenes.h"
+#include "frame/LGD_System.h"
+#include "frame/ScriptedInput.h"
+#include "graphics/AuroraDraw.h"
+#include "input/MultiInput.h"
+#include "platform/Platform.h"
+
+namespace zorv {
+
+class TLcfFieldScene;
+
+class TFormLcfGameMain {
+ public:
+  TFormLcfGameMain(TCommandLine commandLine, std::unique_ptr<platform::Platform> platform);
+  ~TFormLcfGameMain();
+
+  TFormLcfGameMain(const TFormLcfGameMain&) = delete;
+  TFormLcfGameMain& operator=(const TFormLcfGameMain&) = delete;
+
+  // Scripted input to feed while the game runs.
+  void SetScript(TScriptedInput script) { script_ = std::move(script); }
+
+  // Runs the program to its end and returns the exit code.
+  int Run();
+
+  [[nodiscard]] platform::Platform& Platform() { return *platform_; }
+  [[nodiscard]] TAuroraDraw* Display() { return display_.get(); }
+  [[nodiscard]] TLcfgSystem& System() { return system_; }
+  [[nodiscard]] TLcfScene* Scene(int number);
+  [[nodiscard]] long long Passes() const { return passes_; }
+  [[nodiscard]] const std::string& GameTitle() const { return game_title_; }
+
+  // The folder a run uses: --game-dir, else the program's folder when it
+  // holds the database, else the current folder; with a trailing '/'.
+  static std::string ChooseGameFolder(const std::string& gameDir, const std::string& programFile);
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void AuroraDrawMain();
+  void ResetGame();
+  void SetUpBattleTest();
+  void FormCloseQuery();
+  void OnFrame();
+  bool WriteState(const std::string& path);
+
+  TCommandLine command_line_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<TAuroraDraw> display_;
+  std::unique_ptr<TMultiInput> input_;
+  TLcfgSystem system_;
+  std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
+  TLcfFieldScene* field_ = nullptr;
+  std::optional<TScriptedInput> script_;
+  std::string game_title_;
+  long long passes_ = 0;
+};
+
+// The program entry: parses the command line and runs the player.
+int RunPlayer(int argc, char** argv);
+
+}  // namespace zorv

@@ -1,0 +1,10 @@
+#include "frame/LGD_System.h"
+
+namespace zorv {
+
+void TLcfgSystem::Reset() {
+  Scene = kSceneTitle;
+  FrameCount = 0;
+}
+
+}  // namespace zorv

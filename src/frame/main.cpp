@@ -1,0 +1,3 @@
+#include "frame/GameMain.h"
+
+int main(int argc, char** argv) { return zorv::RunPlayer(argc, argv); }

@@ -1,0 +1,146 @@
+#include "platform/System.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace zorv::platform {
+namespace {
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string HomeFolder() {
+  std::string home = Env("HOME");
+  return home.empty() ? std::string("/") : home;
+}
+
+// Reads the folder of `name` (such as "DOCUMENTS") from user-dirs.dirs.
+std::string XdgUserDir(const std::string& name) {
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeFolder() + "/.config";
+  std::ifstream file(config + "/user-dirs.dirs");
+  const std::string prefix = "XDG_" + name + "_DIR=";
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::string value = line.substr(prefix.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5);
+    std::error_code error;
+    if (!value.empty() && std::filesystem::is_directory(value, error)) return value;
+  }
+  return {};
+}
+
+std::string& SettingsFileOverride() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
+std::string ProgramFile() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+bool IsReadOnlyFile(const std::string& path) { return path.empty() || ::access(path.c_str(), W_OK) != 0; }
+
+std::string TempFolder() {
+  std::string tmp = Env("TMPDIR");
+  return WithSlash(tmp.empty() ? "/tmp" : tmp);
+}
+
+std::string DocumentsFolder() {
+  std::string folder = XdgUserDir("DOCUMENTS");
+  return WithSlash(folder.empty() ? HomeFolder() : folder);
+}
+
+std::string DesktopFolder() {
+  std::string folder = XdgUserDir("DESKTOP");
+  return WithSlash(folder.empty() ? HomeFolder() : folder);
+}
+
+std::string UserSettingsFile() {
+  if (!SettingsFileOverride().empty()) return SettingsFileOverride();
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeFolder() + "/.config";
+  return config + "/zorvkit/settings.ini";
+}
+
+void SetUserSettingsFile(const std::string& path) { SettingsFileOverride() = path; }
+
+std::optional<std::string> ReadUserSetting(const std::string& keyPath, const std::string& name) {
+  std::ifstream file(UserSettingsFile());
+  std::string line;
+  bool in_section = false;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      in_section = line == "[" + keyPath + "]";
+      continue;
+    }
+    if (in_section && line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+bool WriteUserSetting(const std::string& keyPath, const std::string& name, const std::string& value) {
+  if (value.find('\n') != std::string::npos || value.find('\r') != std::string::npos) return false;
+  const std::string path = UserSettingsFile();
+  std::vector<std::string> lines;
+  {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) lines.push_back(line);
+  }
+  const std::string header = "[" + keyPath + "]";
+  bool in_section = false, section_seen = false, written = false;
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line.front() == '[') {
+      if (in_section && !written) {
+        out.push_back(name + "=" + value);
+        written = true;
+      }
+      in_section = line == header;
+      section_seen = section_seen || in_section;
+    } else if (in_section && line.rfind(name + "=", 0) == 0) {
+      if (!written) out.push_back(name + "=" + value);
+      written = true;
+      continue;
+    }
+    out.push_back(line);
+  }
+  if (!written) {
+    if (!section_seen) out.push_back(header);
+    out.push_back(name + "=" + value);
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  // Write beside and rename, so a crash never leaves half a settings file.
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream file(temp, std::ios::trunc);
+    if (!file) return false;
+    for (const std::string& line : out) file << line << '\n';
+    if (!file.flush()) return false;
+  }
+  std::filesystem::rename(temp, path, error);
+  return !error;
+}
+
+}  // namespace zorv::platform

@@ -1,0 +1,33 @@
+// File, folder and per-user settings services of the operating system.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zorv::platform {
+
+// The running program file's full path (empty when it cannot be found).
+std::string ProgramFile();
+
+// True when the file cannot be written by this user, or its attributes cannot
+// be read: saves then go to the documents folder.
+bool IsReadOnlyFile(const std::string& path);
+
+// The system's temporary folder, with a trailing '/'.
+std::string TempFolder();
+// The user's documents folder (XDG), else the home folder, with a trailing '/'.
+std::string DocumentsFolder();
+// The user's desktop folder (XDG), else the home folder, with a trailing '/'.
+std::string DesktopFolder();
+
+// The per-user settings store, which stands in for the registry: an ini file
+// in the user's configuration folder, one section per key path. Reading a
+// missing key, value or file gives nullopt; writing is best effort and
+// returns false when the file cannot be written.
+std::optional<std::string> ReadUserSetting(const std::string& keyPath, const std::string& name);
+bool WriteUserSetting(const std::string& keyPath, const std::string& name, const std::string& value);
+// The file behind the store; tests point it elsewhere.
+std::string UserSettingsFile();
+void SetUserSettingsFile(const std::string& path);
+
+}  // namespace zorv::platform

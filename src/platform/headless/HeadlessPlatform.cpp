@@ -1,0 +1,101 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zorv::platform {
+
+struct HeadlessPlatform::TimerEntry {
+  int64_t period_us;
+  int64_t next_us;
+  std::function<void()> tick;
+};
+
+class HeadlessPlatform::HeadlessTimer final : public Timer {
+ public:
+  HeadlessTimer(HeadlessPlatform& owner, TimerEntry* entry) : owner_(owner), entry_(entry) {}
+  ~HeadlessTimer() override {
+    auto& timers = owner_.timers_;
+    timers.erase(std::remove(timers.begin(), timers.end(), entry_), timers.end());
+    delete entry_;
+  }
+
+ private:
+  HeadlessPlatform& owner_;
+  TimerEntry* entry_;
+};
+
+HeadlessPlatform::HeadlessPlatform() : last_frame_(kScreenWidth * kScreenHeight, 0) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+double HeadlessPlatform::Milliseconds() { return static_cast<double>(now_us_) / 1000.0; }
+
+void HeadlessPlatform::Sleep(uint32_t ms) { AdvanceTo(now_us_ + int64_t{ms} * 1000); }
+
+void HeadlessPlatform::WaitBriefly(double untilMs) {
+  // Just past the deadline, so that a wait "until the clock exceeds t" ends.
+  const auto target = static_cast<int64_t>(std::floor(untilMs * 1000.0)) + 1;
+  AdvanceTo(std::max(target, now_us_ + 1));
+}
+
+void HeadlessPlatform::AdvanceClock(double ms) {
+  AdvanceTo(now_us_ + static_cast<int64_t>(std::llround(ms * 1000.0)));
+}
+
+void HeadlessPlatform::AdvanceTo(int64_t targetMicros) {
+  // Fire due timers in time order, with the clock reading their due time.
+  for (;;) {
+    TimerEntry* due = nullptr;
+    for (TimerEntry* entry : timers_) {
+      if (entry->next_us <= targetMicros && (due == nullptr || entry->next_us < due->next_us)) due = entry;
+    }
+    if (due == nullptr) break;
+    now_us_ = std::max(now_us_, due->next_us);
+    due->next_us += due->period_us;
+    due->tick();
+  }
+  now_us_ = std::max(now_us_, targetMicros);
+}
+
+std::unique_ptr<Timer> HeadlessPlatform::StartTimer(uint32_t periodMs, std::function<void()> tick) {
+  if (periodMs == 0) return nullptr;
+  auto* entry = new TimerEntry{int64_t{periodMs} * 1000, now_us_ + int64_t{periodMs} * 1000, std::move(tick)};
+  timers_.push_back(entry);
+  return std::make_unique<HeadlessTimer>(*this, entry);
+}
+
+void HeadlessPlatform::SetScreenMode(bool fullScreen, bool zoom) {
+  full_screen_ = fullScreen;
+  zoom_ = zoom;
+}
+
+void HeadlessPlatform::Present(const uint16_t* pixels, int pitch) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    std::copy_n(pixels + static_cast<ptrdiff_t>(y) * pitch, kScreenWidth, last_frame_.begin() + y * kScreenWidth);
+  }
+  ++present_count_;
+}
+
+std::vector<KeyPress> HeadlessPlatform::PumpMessages() { return TakeInjectedPresses(); }
+
+void HeadlessPlatform::WaitMessage() {
+  // Nobody can switch back to a window that does not exist: returning to
+  // the game is the only message that can come.
+  active_ = true;
+}
+
+void HeadlessPlatform::MessageBox(const std::string& caption, const std::string& text, bool error) {
+  (void)caption;
+  messages_.push_back(text);
+  std::fprintf(stderr, "%s%s\n", error ? "ERROR: " : "", text.c_str());
+}
+
+std::optional<JoystickCaps> HeadlessPlatform::DeviceJoystickCapabilities() { return std::nullopt; }
+
+std::optional<JoystickState> HeadlessPlatform::DeviceReadJoystick() { return std::nullopt; }
+
+std::unique_ptr<Platform> CreateHeadlessPlatform() { return std::make_unique<HeadlessPlatform>(); }
+
+}  // namespace zorv::platform

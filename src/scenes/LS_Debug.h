@@ -1,0 +1,16 @@
+// The scene of the debug scene of test play. Until its game rules are built it shows a black
+// screen and changes nothing.
+#pragma once
+
+#include "frame/GameScenes.h"
+
+namespace zorv {
+
+class TLcfDebugScene final : public TLcfScene {
+ public:
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+};
+
+}  // namespace zorv

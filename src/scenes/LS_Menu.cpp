@@ -1,0 +1,14 @@
+#include "scenes/LS_Menu.h"
+
+#include "frame/GameGlobals.h"
+#include "graphics/AuroraDraw.h"
+
+namespace zorv {
+
+void TLcfMenuScene::Reset() { TLcfScene::Reset(); }
+
+void TLcfMenuScene::Update() {}
+
+void TLcfMenuScene::Draw() { Game().Display->Board().Clear(); }
+
+}  // namespace zorv

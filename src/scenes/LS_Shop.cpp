@@ -1,0 +1,14 @@
+#include "scenes/LS_Shop.h"
+
+#include "frame/GameGlobals.h"
+#include "graphics/AuroraDraw.h"
+
+namespace zorv {
+
+void TLcfShopScene::Reset() { TLcfScene::Reset(); }
+
+void TLcfShopScene::Update() {}
+
+void TLcfShopScene::Draw() { Game().Display->Board().Clear(); }
+
+}  // namespace zorv
