@@ -231,7 +231,8 @@ TJson ListToJson(TCatalog& list) {
     TCatalogItem* item = list.Items(i);
     TJson entry = TJson::Object();
     entry.Set("_id", TJson(int64_t{item->ID}));
-    for (auto& [key, value] : RecordToJson(*item).MutableObject()) entry.Set(key, std::move(value));
+    TJson fields = RecordToJson(*item);
+    for (auto& [key, value] : fields.MutableObject()) entry.Set(key, std::move(value));
     array.Push(std::move(entry));
   }
   return array;
