@@ -297,33 +297,39 @@ void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
 
 void TCatalogBaseItem::ReadFromStream(TStreamReader& stream) {
   Clear();
+  ReadChunks(stream, false);
+}
+
+void TCatalogBaseItem::ReadChunks(TStreamReader& stream, bool untilEnd) {
   TCatalogFields fields(true);
   DescribeFields(fields);
   for (;;) {
+    if (untilEnd && stream.AtEnd()) break;
     const uint32_t id = stream.ReadNumber();
-    if (id == 0) break;
+    if (id == 0 && !untilEnd) break;
     const uint32_t length = stream.ReadNumber();
     const TStreamReader at_payload = stream;
     // The chunk's own bytes: a nested object can neither read past them nor
     // leave the stream anywhere but at the next chunk.
     TStreamReader chunk = stream.Sub(length);
     if (chunk.Size() < length) throw EStreamReadError();
-    if (TCatalogVarData* field = fields.Find(id)) {
-      if (field->Kind == TFieldKind::Int) {
-        // An integer is read whatever the length says, as editors expect.
-        TStreamReader number = at_payload;
-        *static_cast<int32_t*>(field->Data) = static_cast<int32_t>(number.ReadNumber());
-      } else {
-        ReadField(*field, chunk, length);
-      }
-    } else {
+    TCatalogVarData* field = id != 0 ? fields.Find(id) : nullptr;
+    if (field == nullptr) {
       const std::span<const uint8_t> bytes = chunk.Take(length);
       unknown_.push_back({id, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    } else if (field->Kind == TFieldKind::Int) {
+      // An integer is read whatever the length says, as editors expect.
+      TStreamReader number = at_payload;
+      *static_cast<int32_t*>(field->Data) = static_cast<int32_t>(number.ReadNumber());
+    } else {
+      ReadField(*field, chunk, length);
     }
   }
 }
 
-void TCatalogBaseItem::WriteToStream(TStreamWriter& stream) {
+void TCatalogBaseItem::WriteToStream(TStreamWriter& stream) { WriteChunks(stream, true); }
+
+void TCatalogBaseItem::WriteChunks(TStreamWriter& stream, bool terminate) {
   TCatalogFields fields(false);
   DescribeFields(fields);
   std::vector<TCatalogVarData>& known = fields.Fields();
@@ -346,7 +352,7 @@ void TCatalogBaseItem::WriteToStream(TStreamWriter& stream) {
     if (!AtDefault(field)) WriteField(field, stream);
   }
   write_unknown_before(uint64_t{UINT32_MAX} + 1);
-  stream.WriteNumber(0);
+  if (terminate) stream.WriteNumber(0);
 }
 
 // --- TCatalog ---------------------------------------------------------------

@@ -130,6 +130,15 @@ class TCatalogBaseItem {
   [[nodiscard]] const std::vector<TRawChunk>& UnknownChunks() const { return unknown_; }
   std::vector<TRawChunk>& UnknownChunks() { return unknown_; }
 
+ protected:
+  // The chunk loop of reading, without `Clear`. A record stops at chunk ID
+  // 0; the top level of a file (`untilEnd`) reads chunks to the end of the
+  // stream instead, skipping an ID 0 like any unknown chunk.
+  void ReadChunks(TStreamReader& stream, bool untilEnd);
+  // The chunks of writing; a record ends with a 0, the top level of a file
+  // has no terminator.
+  void WriteChunks(TStreamWriter& stream, bool terminate);
+
  private:
   std::vector<TRawChunk> unknown_;
 };
