@@ -1,6 +1,9 @@
 #include "data/StreamUtils.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace zorv {
 
@@ -28,6 +31,20 @@ std::string TStreamReader::ReadString() {
   const uint32_t length = ReadNumber();
   const std::span<const uint8_t> bytes = Take(length);
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool ReadSignature(TStreamReader& stream, std::string_view expected) {
+  try {
+    return stream.ReadString() == expected;
+  } catch (const EStreamReadError&) {
+    return false;
+  }
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 void TStreamWriter::WriteBytes(const void* data, size_t count) {

@@ -81,6 +81,13 @@ class TStreamWriter {
   std::vector<uint8_t> bytes_;
 };
 
+// True when the stream starts with the signature string `expected`; a
+// stream too short or too odd to hold one is simply not a match.
+bool ReadSignature(TStreamReader& stream, std::string_view expected);
+
+// The whole file, or an error naming it that says why it cannot be opened.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
 // Bytes that `WriteNumber` takes for a value (1 to 5).
 constexpr size_t NumberSize(uint32_t value) {
   size_t size = 1;
