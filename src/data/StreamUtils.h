@@ -19,6 +19,12 @@ class EStreamReadError : public std::runtime_error {
   EStreamReadError() : std::runtime_error("Stream read error") {}
 };
 
+// A data file whose signature is not the expected one.
+class ELcfSignatureError : public std::runtime_error {
+ public:
+  ELcfSignatureError() : std::runtime_error("Event script referenced a \"shigunichi\" that does not exist.") {}
+};
+
 // Reads from bytes in memory; never past its end.
 class TStreamReader {
  public:
