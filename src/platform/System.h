@@ -1,6 +1,7 @@
 // File, folder and per-user settings services of the operating system.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,12 @@ std::string TempFolder();
 std::string DocumentsFolder();
 // The user's desktop folder (XDG), else the home folder, with a trailing '/'.
 std::string DesktopFolder();
+
+// Writes a whole file so that a crash or a full disk mid-write never leaves
+// it half written: the bytes go to a temporary file beside it, are flushed
+// to the disk, and the temporary file then replaces the old one. Returns an
+// empty string on success, else the reason.
+std::string WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
 // The per-user settings store, which stands in for the registry: an ini file
 // in the user's configuration folder, one section per key path. Reading a
