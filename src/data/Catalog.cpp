@@ -193,19 +193,26 @@ void ReadField(TCatalogVarData& field, TStreamReader& chunk, uint32_t length) {
 
 // --- TCatalogFields ---------------------------------------------------------
 
-TCatalogVarData& TCatalogFields::Add(uint32_t id, TFieldKind kind, const char* name, void* data) {
-  TCatalogVarData& field = fields_.emplace_back();
-  field.ID = id;
-  field.Kind = kind;
-  field.Name = name;
-  field.Data = data;
-  return field;
+namespace {
+
+// Descriptor lists kept for reuse; nesting takes one per level.
+thread_local std::vector<std::unique_ptr<std::vector<TCatalogVarData>>> g_field_pool;
+
+}  // namespace
+
+TCatalogFields::TCatalogFields(bool reading) : reading_(reading) {
+  if (g_field_pool.empty()) {
+    fields_ = new std::vector<TCatalogVarData>();
+    fields_->reserve(64);
+  } else {
+    fields_ = g_field_pool.back().release();
+    g_field_pool.pop_back();
+  }
 }
 
-void TCatalogFields::Int(uint32_t id, const char* name, int32_t& field, int32_t def, int32_t initial) {
-  TCatalogVarData& d = Add(id, TFieldKind::Int, name, &field);
-  d.DefaultInt = def;
-  d.InitialInt = initial;
+TCatalogFields::~TCatalogFields() {
+  fields_->clear();
+  g_field_pool.emplace_back(fields_);
 }
 
 void TCatalogFields::Byte(uint32_t id, const char* name, uint8_t& field, uint8_t def, uint8_t initial) {
@@ -228,10 +235,6 @@ void TCatalogFields::Double(uint32_t id, const char* name, double& field, double
   d.Size = 8;
   d.DefaultDouble = def;
   d.InitialDouble = initial;
-}
-
-void TCatalogFields::String(uint32_t id, const char* name, std::string& field, bool skipEmpty) {
-  Add(id, TFieldKind::String, name, &field).SkipEmpty = skipEmpty;
 }
 
 void TCatalogFields::Block(uint32_t id, const char* name, void* data, uint32_t size, TElementType element) {
@@ -263,16 +266,17 @@ void TCatalogFields::Record(uint32_t id, const char* name, TCatalogBaseItem& rec
 }
 
 TCatalogVarData* TCatalogFields::Find(uint32_t id) {
-  if (cursor_ < fields_.size() && fields_[cursor_].ID == id) return &fields_[cursor_++];
-  const auto it = std::lower_bound(fields_.begin(), fields_.end(), id,
+  std::vector<TCatalogVarData>& fields = *fields_;
+  if (cursor_ < fields.size() && fields[cursor_].ID == id) return &fields[cursor_++];
+  const auto it = std::lower_bound(fields.begin(), fields.end(), id,
                                    [](const TCatalogVarData& field, uint32_t key) { return field.ID < key; });
-  if (it == fields_.end() || it->ID != id) return nullptr;
-  cursor_ = static_cast<size_t>(it - fields_.begin()) + 1;
+  if (it == fields.end() || it->ID != id) return nullptr;
+  cursor_ = static_cast<size_t>(it - fields.begin()) + 1;
   return &*it;
 }
 
 TCatalogVarData* TCatalogFields::FindByName(const std::string& name) {
-  for (TCatalogVarData& field : fields_) {
+  for (TCatalogVarData& field : *fields_) {
     if (name == field.Name) return &field;
   }
   return nullptr;

@@ -62,14 +62,21 @@ struct TCatalogVarData {
 // chunks are about to be read, so it can prepare storage.
 class TCatalogFields {
  public:
-  explicit TCatalogFields(bool reading) : reading_(reading) {}
+  explicit TCatalogFields(bool reading);
+  ~TCatalogFields();
+  TCatalogFields(const TCatalogFields&) = delete;
+  TCatalogFields& operator=(const TCatalogFields&) = delete;
 
   [[nodiscard]] bool Reading() const { return reading_; }
 
   // The writer leaves a field out while it holds `def`; `Clear` gives it
   // `initial` (the same as `def` unless the record says otherwise).
   void Int(uint32_t id, const char* name, int32_t& field, int32_t def = 0) { Int(id, name, field, def, def); }
-  void Int(uint32_t id, const char* name, int32_t& field, int32_t def, int32_t initial);
+  void Int(uint32_t id, const char* name, int32_t& field, int32_t def, int32_t initial) {
+    TCatalogVarData& d = Add(id, TFieldKind::Int, name, &field);
+    d.DefaultInt = def;
+    d.InitialInt = initial;
+  }
   void Byte(uint32_t id, const char* name, uint8_t& field, uint8_t def = 0) { Byte(id, name, field, def, def); }
   void Byte(uint32_t id, const char* name, uint8_t& field, uint8_t def, uint8_t initial);
   void Bool(uint32_t id, const char* name, bool& field, bool def = false) { Bool(id, name, field, def, def); }
@@ -77,7 +84,9 @@ class TCatalogFields {
   void Double(uint32_t id, const char* name, double& field, double def = 0) { Double(id, name, field, def, def); }
   void Double(uint32_t id, const char* name, double& field, double def, double initial);
   // `skipEmpty`: left out when empty; otherwise always written.
-  void String(uint32_t id, const char* name, std::string& field, bool skipEmpty = true);
+  void String(uint32_t id, const char* name, std::string& field, bool skipEmpty = true) {
+    Add(id, TFieldKind::String, name, &field).SkipEmpty = skipEmpty;
+  }
   // Fixed-size bytes inside the record: read only when the chunk's length
   // equals the size; always written. Clearing zeroes them.
   void Block(uint32_t id, const char* name, void* data, uint32_t size, TElementType element = TElementType::UInt8);
@@ -90,16 +99,26 @@ class TCatalogFields {
   void List(uint32_t id, const char* name, TCatalog& list);
   void Record(uint32_t id, const char* name, TCatalogBaseItem& record);
 
-  [[nodiscard]] std::vector<TCatalogVarData>& Fields() { return fields_; }
+  [[nodiscard]] std::vector<TCatalogVarData>& Fields() { return *fields_; }
   // The field of a chunk ID, or nullptr.
   [[nodiscard]] TCatalogVarData* Find(uint32_t id);
   [[nodiscard]] TCatalogVarData* FindByName(const std::string& name);
 
  private:
-  TCatalogVarData& Add(uint32_t id, TFieldKind kind, const char* name, void* data);
+  TCatalogVarData& Add(uint32_t id, TFieldKind kind, const char* name, void* data) {
+    TCatalogVarData& field = fields_->emplace_back();
+    field.ID = id;
+    field.Kind = kind;
+    field.Name = name;
+    field.Data = data;
+    return field;
+  }
 
   bool reading_;
-  std::vector<TCatalogVarData> fields_;
+  // Borrowed from a per-thread pool: records are described for every read
+  // and write, and allocating the list each time would cost more than the
+  // reading itself.
+  std::vector<TCatalogVarData>* fields_;
   size_t cursor_ = 0;  // chunks mostly come in field order
 };
 
