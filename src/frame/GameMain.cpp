@@ -71,6 +71,14 @@ TLcfScene* TFormLcfGameMain::Scene(int number) {
   return number >= 0 && number < static_cast<int>(scenes_.size()) ? scenes_[number].get() : nullptr;
 }
 
+void TFormLcfGameMain::SetScene(int number, std::unique_ptr<TLcfScene> scene) {
+  if (number < 0 || number >= static_cast<int>(scenes_.size()) || number == kSceneField ||
+      number == kSceneBattle || scene == nullptr) {
+    throw std::invalid_argument("SetScene: scene " + std::to_string(number) + " cannot be replaced");
+  }
+  scenes_[number] = std::move(scene);
+}
+
 std::string TFormLcfGameMain::ChooseGameFolder(const std::string& gameDir, const std::string& programFile) {
   std::error_code error;
   fs::path folder;
@@ -178,6 +186,7 @@ void TFormLcfGameMain::FormShow() {
   scenes_[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   scenes_[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
   scenes_[kSceneDebug] = std::make_unique<TLcfDebugScene>();
+  if (OnScenesCreated) OnScenesCreated();
 }
 
 void TFormLcfGameMain::AuroraDrawMain() {

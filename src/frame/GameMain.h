@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,14 @@ class TFormLcfGameMain {
 
   // Runs the program to its end and returns the exit code.
   int Run();
+
+  // Called once the nine scenes exist, just before the main loop starts.
+  std::function<void()> OnScenesCreated;
+  // Puts another scene object in place of a number's scene (from
+  // `OnScenesCreated`), so that a test runs its own scenes in the real loop.
+  // The field and battle scenes keep their classes, which the loop and the
+  // battle test use: numbers 0 and 2 are refused.
+  void SetScene(int number, std::unique_ptr<TLcfScene> scene);
 
   [[nodiscard]] platform::Platform& Platform() { return *platform_; }
   [[nodiscard]] TAuroraDraw* Display() { return display_.get(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 namespace zorv {
@@ -76,6 +77,8 @@ std::optional<TScriptedInput> TScriptedInput::Parse(const std::string& text, std
       event.Down = action == "down";
       script.events_.push_back(event);
     } else if (action == "tap") {
+      // The release goes on the next frame, which must exist.
+      if (event.Frame == std::numeric_limits<long long>::max()) return fail("a tap needs a frame after it");
       event.Down = true;
       script.events_.push_back(event);
       event.Down = false;

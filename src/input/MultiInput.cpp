@@ -55,10 +55,11 @@ void TMultiInput::SetUpJoystick() {
 
 void TMultiInput::Poll() {
   if (!platform_.Active()) {
+    // Nothing is held or new while another application is active; the
+    // next `UpdateInput` latches the empty sets.
     std::lock_guard lock(mutex_);
     current_ = 0;
     collected_ = 0;
-    inactive_ = true;
     return;
   }
   uint32_t keys = 0;
@@ -102,10 +103,6 @@ void TMultiInput::UpdateInput() {
     pressed_ = TKeySet(current_);
     triggered_ = TKeySet(collected_);
     collected_ = 0;
-  }
-  if (inactive_.exchange(false)) {
-    // The poll emptied everything while the application was inactive.
-    pressed_ = triggered_ = TKeySet();
   }
 
   // Key repeat: the highest new key fires now, 23 frames later, then every

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -95,7 +94,6 @@ class TMultiInput {
   std::mutex mutex_;
   uint32_t current_ = 0;
   uint32_t collected_ = 0;
-  std::atomic<bool> inactive_{false};
 
   // Main thread only.
   TKeySet pressed_, triggered_, repeated_;

@@ -1,0 +1,61 @@
+// Passes per second of the real main loop on the headless platform with the
+// nine scenes doing nothing: the cost of the frame itself (input latch,
+// dispatch, clearing and presenting the board, the frame clock).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "frame/GameMain.h"
+#include "platform/System.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game folder that needs no runtime package and holds empty data files.
+class BenchGame {
+ public:
+  BenchGame() {
+    folder_ = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "ZORV_RT.ini") << "[ZORV_RT]\nGameTitle=Bench\nFullPackageFlag=1\n";
+    std::ofstream(folder_ / "ZORV_RT.lmt");
+    std::ofstream(folder_ / "ZORV_RT.ldb");
+    zorv::platform::SetUserSettingsFile((folder_ / "settings.ini").string());
+  }
+  ~BenchGame() {
+    std::error_code error;
+    fs::remove_all(folder_, error);
+  }
+  [[nodiscard]] std::string Path() const { return folder_.string(); }
+
+ private:
+  fs::path folder_;
+};
+
+void BM_EmptyHeadlessMainLoop(benchmark::State& state) {
+  const BenchGame game;
+  const long long frames = state.range(0);
+  long long passes = 0;
+  for (auto _ : state) {
+    zorv::TCommandLine line;
+    line.GameDir = game.Path();
+    line.Headless = true;
+    line.Frames = frames;
+    zorv::TFormLcfGameMain main(line, zorv::platform::CreateHeadlessPlatform());
+    if (main.Run() != 0) {
+      state.SkipWithError("the player did not end normally");
+      break;
+    }
+    passes += main.Passes();
+  }
+  state.counters["passes"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+}
+// 6000 frames: 100 seconds of game time, of which the reset's 20 are waits.
+BENCHMARK(BM_EmptyHeadlessMainLoop)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

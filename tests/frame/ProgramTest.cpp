@@ -1,0 +1,173 @@
+// The built player run as a process, headless, in a game folder of the
+// test's own: exit codes, messages, the state file and screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/GameTestSupport.h"
+
+#ifndef ZORV_RT_PROGRAM
+#error "ZORV_RT_PROGRAM must name the built player"
+#endif
+
+namespace zorv {
+namespace {
+
+using testing::GameFolder;
+using testing::TempFolder;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // Runs the player with the arguments, its settings store in a folder of
+  // the test's own, and returns what it did.
+  Outcome Run(const std::vector<std::string>& args) {
+    std::string command = "XDG_CONFIG_HOME=" + Quote(config.Path().string()) + " " + Quote(ZORV_RT_PROGRAM);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(output.File("out")) + " 2>" + Quote(output.File("err")) + "; echo $? >" +
+               Quote(output.File("code"));
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    Outcome outcome;
+    outcome.code = std::atoi(output.Read("code").c_str());
+    outcome.out = output.Read("out");
+    outcome.err = output.Read("err");
+    return outcome;
+  }
+
+  std::vector<std::string> Headless(std::vector<std::string> more) {
+    std::vector<std::string> args = {"--headless", "--game-dir", game.Path().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  TempFolder config, output;
+  GameFolder game;
+};
+
+TEST_F(ProgramTest, RunsTheGivenFramesAndWritesTheState) {
+  const Outcome outcome = Run(Headless({"--frames", "100", "--state-out", game.File("state.json"), "TestPlay"}));
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  const std::string state = game.Read("state.json");
+  // The reset's 20 black frames, then one pass a frame.
+  for (const char* field : {"\"passes\": 80,", "\"frames\": 100,", "\"scene\": 6,", "\"scene_name\": \"title\",",
+                            "\"frame_count\": 80,", "\"test_play\": true,", "\"battle_test\": false"}) {
+    EXPECT_NE(state.find(field), std::string::npos) << field << " in " << state;
+  }
+}
+
+TEST_F(ProgramTest, ScriptedF12RestartsTheGame) {
+  game.Write("script.txt", "# reset the game at frame 50\n50 F12 tap\n");
+  const Outcome outcome =
+      Run(Headless({"--frames", "100", "--input", game.File("script.txt"), "--state-out", game.File("state.json")}));
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const std::string state = game.Read("state.json");
+  // 29 passes before the reset, 30 after its pause (frames 71 to 100).
+  EXPECT_NE(state.find("\"passes\": 59,"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"frame_count\": 30,"), std::string::npos) << state;
+}
+
+TEST_F(ProgramTest, BadScriptLineIsRefusedWithItsNumber) {
+  game.Write("script.txt", "10 Up down\n# fine so far\n12 Upward down\n");
+  const Outcome outcome =
+      Run(Headless({"--frames", "50", "--input", game.File("script.txt"), "--state-out", game.File("state.json")}));
+  EXPECT_EQ(outcome.code, 2);
+  EXPECT_NE(outcome.err.find("script.txt:3:"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("Upward"), std::string::npos) << outcome.err;
+  // Refused before anything starts.
+  EXPECT_FALSE(std::filesystem::exists(game.File("state.json")));
+
+  const Outcome missing = Run(Headless({"--input", game.File("no-such-script.txt")}));
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("no-such-script.txt"), std::string::npos) << missing.err;
+}
+
+TEST_F(ProgramTest, BadCommandLineGivesTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"}, {"--frames"}, {"--frames", "many"}, {"--screenshot", "5"}, {"--screenshot", "0:x.png"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    const Outcome outcome = Run(Headless(args));
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_NE(outcome.err.find("usage: zorv-rt"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+  const Outcome unknown = Run({"--bogus"});
+  EXPECT_NE(unknown.err.find("unknown option --bogus"), std::string::npos) << unknown.err;
+}
+
+TEST_F(ProgramTest, HelpAndVersion) {
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("usage: zorv-rt"), std::string::npos);
+  EXPECT_NE(help.out.find("--screenshot N:PATH"), std::string::npos);
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("zorv-rt ", 0), 0u) << version.out;
+}
+
+TEST_F(ProgramTest, ScreenshotIsA320By240Png) {
+  const Outcome outcome = Run(Headless(
+      {"--frames", "40", "--screenshot", "30:" + game.File("a.png"), "--screenshot", "35:" + game.File("b.png")}));
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  for (const char* name : {"a.png", "b.png"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = game.Read(name);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(testing::Big32(bytes, 16), 320u);
+    EXPECT_EQ(testing::Big32(bytes, 20), 240u);
+    const std::optional<testing::DecodedPng> png = testing::DecodePng(bytes);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->Rgb.size(), 320u * 240u * 3u);
+  }
+  // A frame the run never reaches writes nothing.
+  const Outcome late = Run(Headless({"--frames", "10", "--screenshot", "30:" + game.File("late.png")}));
+  EXPECT_EQ(late.code, 0);
+  EXPECT_FALSE(std::filesystem::exists(game.File("late.png")));
+}
+
+TEST_F(ProgramTest, MissingRuntimePackageIsReportedWithExitCodeZero) {
+  game.Write("ZORV_RT.ini", "[ZORV_RT]\nGameTitle=Needs A Package\n");
+  const Outcome outcome = Run(Headless({"--frames", "30", "--state-out", game.File("state.json")}));
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_NE(outcome.err.find("The Zorvkit Runtime Package is not present or not registered."), std::string::npos)
+      << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(game.File("state.json")));
+
+  // A package folder given on the command line is enough.
+  const Outcome given = Run(Headless({"--frames", "30", "--rtp-dir", config.Path().string()}));
+  EXPECT_EQ(given.code, 0);
+  EXPECT_EQ(given.err, "");
+}
+
+TEST_F(ProgramTest, BattleTestWithANonNumberEndsWithTheMonsterGroupError) {
+  const Outcome outcome =
+      Run(Headless({"--frames", "100", "BattleTest", "HideTitle", "Window", "slime", "0", "0", "1"}));
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.err.find("ERROR: Event script referenced a monster group that does not exist."), std::string::npos)
+      << outcome.err;
+
+  const Outcome lower =
+      Run(Headless({"--frames", "30", "--state-out", game.File("state.json"), "battletest", "x", "Window", "slime"}));
+  EXPECT_EQ(lower.code, 0) << lower.err;
+  EXPECT_NE(game.Read("state.json").find("\"battle_test\": false"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorv
