@@ -410,9 +410,27 @@ void TCatalog::ReadFromStream(TStreamReader& stream) {
     const uint32_t count = stream.ReadNumber();
     // Nothing is reserved for the count: each item takes at least two bytes
     // (its ID and its record's end), so a huge count runs out of bytes soon.
+    bool ordered = true;
     for (uint32_t i = 0; i < count; ++i) {
       const auto id = static_cast<int32_t>(stream.ReadNumber());
-      GetOrCreate(id).ReadFromStream(stream);
+      if (!items_.empty() && items_.back()->ID >= id) ordered = false;
+      items_.push_back(item_class_(id));
+      items_.back()->ReadFromStream(stream);
+    }
+    if (!ordered) {
+      // Sorting once keeps an unordered stream linear rather than inserting
+      // each item in the middle; of a repeated ID the last one read wins.
+      std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a->ID < b->ID; });
+      std::vector<std::unique_ptr<TCatalogItem>> unique;
+      unique.reserve(items_.size());
+      for (auto& item : items_) {
+        if (!unique.empty() && unique.back()->ID == item->ID) {
+          unique.back() = std::move(item);
+        } else {
+          unique.push_back(std::move(item));
+        }
+      }
+      items_ = std::move(unique);
     }
   } catch (...) {
     Clear();

@@ -72,7 +72,9 @@ inline void ExpectWellFormedFields(TCatalogBaseItem& record, const std::string& 
     previous = field.ID;
     EXPECT_NE(std::string(field.Name), "") << what << ": chunk " << field.ID << " has no name";
     EXPECT_TRUE(names.insert(field.Name).second) << what << ": name used twice: " << field.Name;
-    if (field.Kind == TFieldKind::Block) EXPECT_GT(field.Size, 0u) << what << ": " << field.Name;
+    if (field.Kind == TFieldKind::Block) {
+      EXPECT_GT(field.Size, 0u) << what << ": " << field.Name;
+    }
   }
 }
 

@@ -158,6 +158,12 @@ TEST(Catalog, ListStreams) {
   TCatalogOf<TTestItem> unordered;
   Read(unordered, Bytes{0x02, 0x03, 0x00, 0x01, 0x00});
   EXPECT_EQ(Ids(unordered), (std::vector<int32_t>{1, 3}));
+
+  // A repeated ID reads into the same item again: the last one wins.
+  TCatalogOf<TTestItem> repeated;
+  Read(repeated, Bytes{0x03, 0x02, 0x02, 0x01, 0x05, 0x00, 0x01, 0x00, 0x02, 0x02, 0x01, 0x07, 0x00});
+  EXPECT_EQ(Ids(repeated), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(repeated.Find(2)->Level, 7);
 }
 
 TEST(Catalog, HugeCountRunsOutOfBytesAndClears) {

@@ -1,0 +1,63 @@
+// zorv-lcf: the data tool for game authors. dump prints a game file as JSON,
+// build writes it back, check loads a whole game folder and reports.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/LcfFiles.h"
+#include "data/StreamUtils.h"
+#include "platform/System.h"
+#include "tools/zorv-lcf/GameCheck.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zorv-lcf dump FILE         print a database, map tree, map or save file as JSON\n"
+    "       zorv-lcf build JSON OUT    write the file back from its JSON\n"
+    "       zorv-lcf check DIR         load a game folder's database, map tree and maps and report\n";
+
+int Dump(const std::string& path) {
+  const std::vector<uint8_t> bytes = zorv::ReadFileBytes(path);
+  std::fputs(zorv::DumpLcfFile(bytes).Dump().c_str(), stdout);
+  return 0;
+}
+
+int Build(const std::string& json_path, const std::string& out_path) {
+  std::ifstream file(json_path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "zorv-lcf: cannot read %s\n", json_path.c_str());
+    return 1;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::vector<uint8_t> bytes = zorv::BuildLcfFile(zorv::TJson::Parse(text.str()));
+  const std::string error = zorv::platform::WriteFileAtomically(out_path, bytes.data(), bytes.size());
+  if (!error.empty()) {
+    std::fprintf(stderr, "zorv-lcf: cannot write %s: %s\n", out_path.c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
+    if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "check") return zorv::CheckGame(args[1], std::cout);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zorv-lcf: %s\n", error.what());
+    return 1;
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
