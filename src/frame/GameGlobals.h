@@ -10,11 +10,16 @@ namespace zorv {
 class TAuroraDraw;
 class TMultiInput;
 class TLcfgSystem;
+class TLcfMapTree;
+class TLcfMap;
 
 struct TGameGlobals {
   TAuroraDraw* Display = nullptr;
   TMultiInput* Input = nullptr;
   TLcfgSystem* System = nullptr;
+  // The map tree, read once at start, and the one map being played.
+  TLcfMapTree* MapTree = nullptr;
+  TLcfMap* CurrentMap = nullptr;
 
   // The game folder, with a trailing '/'.
   std::string GameFolder;

@@ -10,7 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "audio/Harmony.h"
 #include "battle/LS_Battle.h"
+#include "data/DataBaseObj.h"
+#include "data/Json.h"
 #include "data/Random.h"
 #include "field/LS_Field.h"
 #include "frame/AssetLookup.h"
@@ -32,12 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kVersion = "0.1.0";
-
-// The open error of a data file, worded like the platform's file-open error.
-void RequireFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-}
 
 bool ParseInteger(const std::string& text, int& value) {
   const char* begin = text.data();
@@ -62,6 +59,7 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   // Scenes, input and display go in creation order's reverse; the globals
   // must not point at them afterwards.
   for (auto& scene : scenes_) scene.reset();
+  HarmonyDone();
   input_.reset();
   display_.reset();
   Game() = TGameGlobals{};
@@ -100,10 +98,13 @@ int TFormLcfGameMain::Run() {
   game.GameFolder = ChooseGameFolder(command_line_.GameDir, platform::ProgramFile());
   game.GameFolderName = fs::path(game.GameFolder).parent_path().filename().string();
 
-  if (!FullPackageFlag(game.GameFolder) && PackageFolder(game.GameFolder, command_line_.RtpDir).empty()) {
+  const bool self_contained = FullPackageFlag(game.GameFolder);
+  const std::string package = PackageFolder(game.GameFolder, command_line_.RtpDir);
+  if (!self_contained && package.empty()) {
     platform_->MessageBox("Zorvkit", "The Zorvkit Runtime Package is not present or not registered.", false);
     return 0;
   }
+  GameAssets() = TAssetLookup(game.GameFolder, package);
 
   int code = 0;
   FormCreate();
@@ -162,6 +163,13 @@ void TFormLcfGameMain::FormShow() {
   TGameGlobals& game = Game();
   display_->Flip();
 
+  // Sound that cannot be opened stays silent; it never stops the game.
+  HarmonyInit(*platform_);
+  HarmonyOpenMidi();
+  HarmonyOpenWave();
+  display_->OnProcessMessages = [] { HarmonyProcessMessages(); };
+  system_.OnMusicStarted = [this] { display_->ResetFrameClock(); };
+
   SeedRandom(command_line_.Seed.value_or(
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
 
@@ -170,10 +178,14 @@ void TFormLcfGameMain::FormShow() {
   game.Input = input_.get();
   if (script_) script_->Apply(*platform_, 1);
 
-  RequireFile(game.GameFolder + "ZORV_RT.lmt");
-  RequireFile(game.GameFolder + "ZORV_RT.ldb");
+  map_tree_ = std::make_unique<TLcfMapTree>();
+  current_map_ = std::make_unique<TLcfMap>(0);
+  game.MapTree = map_tree_.get();
+  game.CurrentMap = current_map_.get();
+  map_tree_->LoadFromFile(GameFile(kMapTreeFileName));
+  DataBase().LoadFromFile(GameFile(kDataBaseFileName));
 
-  system_.Reset();
+  system_.Clear();
 
   auto field = std::make_unique<TLcfFieldScene>();
   field_ = field.get();
@@ -210,11 +222,13 @@ void TFormLcfGameMain::AuroraDrawMain() {
 }
 
 void TFormLcfGameMain::ResetGame() {
+  HarmonyStopMusic();
+  HarmonyStopSounds();
   TAuroraBoard& board = display_->Board();
   board.Clear();
   board.Brightness = 0;
   display_->Flip();
-  system_.Reset();
+  system_.Clear();
   for (int scene = kSceneField; scene <= kSceneGameOver; ++scene) scenes_[scene]->Reset();
   // Keeps the F12 that caused the reset from counting as a new press, and
   // gives a short black pause.
@@ -248,6 +262,11 @@ void TFormLcfGameMain::FormCloseQuery() {
     display_->Board().Clear();
     display_->Flip();
   }
+  HarmonyDone();
+}
+
+std::string TFormLcfGameMain::GameFile(const std::string& name) const {
+  return GameAssets().FindGameFile(name).value_or(Game().GameFolder + name);
 }
 
 void TFormLcfGameMain::OnFrame() {
@@ -262,17 +281,27 @@ void TFormLcfGameMain::OnFrame() {
 }
 
 bool TFormLcfGameMain::WriteState(const std::string& path) {
-  std::ofstream file(path, std::ios::trunc);
-  file << "{\n"
-       << "  \"passes\": " << passes_ << ",\n"
-       << "  \"frames\": " << (display_ ? display_->FramesWaited() : 0) << ",\n"
-       << "  \"scene\": " << static_cast<int>(system_.Scene) << ",\n"
-       << "  \"scene_name\": \"" << SceneName(system_.Scene) << "\",\n"
-       << "  \"frame_count\": " << system_.FrameCount << ",\n"
-       << "  \"test_play\": " << (Game().TestPlayMode ? "true" : "false") << ",\n"
-       << "  \"battle_test\": " << (Game().BattleTestMode ? "true" : "false") << "\n"
-       << "}\n";
-  return static_cast<bool>(file.flush());
+  TJson state = TJson::Object();
+  state.Set("passes", TJson(static_cast<int64_t>(passes_)));
+  state.Set("frames", TJson(static_cast<int64_t>(display_ ? display_->FramesWaited() : 0)));
+  state.Set("scene", TJson(int64_t{system_.Scene}));
+  state.Set("scene_name", TJson(SceneName(system_.Scene)));
+  state.Set("frame_count", TJson(int64_t{system_.FrameCount}));
+  state.Set("test_play", TJson(Game().TestPlayMode));
+  state.Set("battle_test", TJson(Game().BattleTestMode));
+  // Switches that are on, and variables that are not 0.
+  TJson switches = TJson::Array();
+  for (int id = 1; id <= system_.SwitchCount(); ++id) {
+    if (system_.GetSwitch(id)) switches.Push(TJson(id));
+  }
+  state.Set("switches_on", std::move(switches));
+  TJson variables = TJson::Object();
+  for (int id = 1; id <= system_.VariableCount(); ++id) {
+    if (system_.GetVariable(id) != 0) variables.Set(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
+  }
+  state.Set("variables", std::move(variables));
+  const std::string text = state.Dump();
+  return platform::WriteFileAtomically(path, text.data(), text.size()).empty();
 }
 
 int RunPlayer(int argc, char** argv) {

@@ -13,6 +13,8 @@
 #include "frame/GameScenes.h"
 #include "frame/LGD_System.h"
 #include "frame/ScriptedInput.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
@@ -61,6 +63,9 @@ class TFormLcfGameMain {
   void ResetGame();
   void SetUpBattleTest();
   void FormCloseQuery();
+  // Finds a file of the game folder whatever its letter case; the path as
+  // asked when there is none, so that opening it names it.
+  std::string GameFile(const std::string& name) const;
   void OnFrame();
   bool WriteState(const std::string& path);
 
@@ -68,6 +73,8 @@ class TFormLcfGameMain {
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<TAuroraDraw> display_;
   std::unique_ptr<TMultiInput> input_;
+  std::unique_ptr<TLcfMapTree> map_tree_;
+  std::unique_ptr<TLcfMap> current_map_;
   TLcfgSystem system_;
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   TLcfFieldScene* field_ = nullptr;

@@ -1,9 +1,18 @@
-// The runtime system state: the active scene and the frame counter. The
-// save-file data of this record (switches, variables, overrides) joins it
-// with the data files.
+// The runtime system state: the active scene and the frame counter, switches
+// and variables, message options and the message face, the system graphic in
+// use, the music now playing and the remembered pieces, the game's overrides
+// of the database's system music, sounds and transitions, the permissions,
+// the save count and the last slot. Saved as one record of the save file, and
+// the only place where music and sound records become calls of the audio.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "data/LD_System.h"
 
 namespace zorv {
 
@@ -19,15 +28,125 @@ enum TSceneNumber : uint8_t {
   kSceneDebug = 8,
 };
 
-class TLcfgSystem {
- public:
-  // Back to a new game.
-  void Reset();
+// Reserved variables: 3350 ends event processing (1 load, 2 quit), 3351 is
+// the save and load slot, 3352 queries a slot into 3352-3354.
+inline constexpr int kVariableEndAction = 3350;
+inline constexpr int kVariableSaveSlot = 3351;
+inline constexpr int kVariableSlotQuery = 3352;
+inline constexpr int kVariableSlotLevel = 3353;
+inline constexpr int kVariableSlotHp = 3354;
 
-  // The active scene; a scene leaves by storing another number here.
+// What a save slot's header tells the slot query.
+struct TSaveSlotSummary {
+  int64_t SaveTime = 0;  // 0: no readable save in the slot
+  int32_t FirstLevel = 0;
+  int32_t FirstHp = 0;
+  std::string FirstName;
+};
+
+class TLcfgSystem : public TCatalogBaseItem {
+ public:
+  // Switches and variables beyond this many are neither stored nor grown
+  // to: an event setting switch two billion must not take the memory.
+  static constexpr int kMaxSwitchId = 1000000;
+  static constexpr int kMaxVariableId = 1000000;
+
+  TLcfgSystem();
+
+  void DescribeFields(TCatalogFields& fields) override;
+  // A new game: every field to its initial value, the system graphic
+  // reloaded, the system sounds reserved, the face loaded.
+  void Clear() override;
+  // After reading a save: the system graphic reloaded and the face loaded.
+  void ReadFromStream(TStreamReader& stream) override;
+
+  [[nodiscard]] bool GetSwitch(int id) const;
+  void SetSwitch(int id, bool on);
+  [[nodiscard]] int32_t GetVariable(int id) const;
+  void SetVariable(int id, int32_t value);
+  [[nodiscard]] int SwitchCount() const { return SwitchCountStored; }
+  [[nodiscard]] int VariableCount() const { return VariableCountStored; }
+
+  // The effective system graphic, window background and font.
+  [[nodiscard]] const std::string& SystemGraphicName() const;
+  [[nodiscard]] int32_t WindowBackground() const;
+  [[nodiscard]] int32_t MessageFont() const;
+  void SetSystemGraphic(const std::string& name, int32_t background, int32_t font);
+
+  // The face is shown when there is a face name and the message allows it.
+  [[nodiscard]] bool FaceShown() const { return !FaceName.empty() && FaceAllowed; }
+  void LoadFace();
+
+  [[nodiscard]] const TLcfMusic& SystemMusic(TSystemMusicRole role) const;
+  void SetSystemMusic(TSystemMusicRole role, const TLcfMusic& music);
+  [[nodiscard]] const TLcfSound& SystemSound(TSystemSoundRole role) const;
+  void SetSystemSound(TSystemSoundRole role, const TLcfSound& sound);
+  [[nodiscard]] uint8_t Transition(TSystemTransitionRole role) const;
+  void SetTransition(TSystemTransitionRole role, uint8_t kind);
+
+  void PlayMusic(const TLcfMusic& music, bool force = false);
+  void FadeOutMusic(int ms);
+  void StopMusic();
+  void PlaySound(const TLcfSound& sound) const;
+  void PlaySystemSound(TSystemSoundRole role) const { PlaySound(SystemSound(role)); }
+  void ReserveSystemSounds() const;
+
+  // --- Saved fields ---
   uint8_t Scene = kSceneTitle;
-  // Passes of the main loop: the play time in frames.
   int32_t FrameCount = 0;
+  std::string SystemGraphicOverride;
+  int32_t WindowBackgroundOverride = 0;
+  int32_t MessageFontOverride = 0;
+  int32_t SwitchCountStored = 0;
+  std::vector<uint8_t> Switches;
+  int32_t VariableCountStored = 0;
+  std::vector<int32_t> Variables;
+  int32_t MessageBackgroundHidden = 0;
+  int32_t MessagePosition = 2;  // 0 top, 1 middle, 2 bottom
+  bool MessageAvoidsHero = true;
+  bool EventsMoveDuringMessage = false;
+  std::string FaceName;
+  int32_t FaceIndex = 0;
+  int32_t FaceRight = 0;
+  bool FaceMirrored = false;
+  bool FaceAllowed = false;
+  bool MusicStopped = false;
+  TLcfMusic Unused71Music;
+  TLcfMusic MusicOverrides[kSystemMusicRoleCount];
+  TLcfMusic CurrentMusic;
+  TLcfMusic VehicleLeaveMusic;
+  TLcfMusic AfterBattleMusic;
+  TLcfMusic MemorizedMusic;
+  TLcfSound SoundOverrides[kSystemSoundRoleCount];
+  uint8_t TransitionOverrides[kSystemTransitionRoleCount] = {255, 255, 255, 255, 255, 255};
+  bool TeleportAllowed = true;
+  bool EscapeAllowed = true;
+  bool SaveAllowed = true;
+  bool MenuAllowed = true;
+  std::string EncounterBackdropOverride;
+  int32_t SaveCount = 0;
+  int32_t LastSavedSlot = 1;
+  bool BattleWait = false;
+
+  // --- Runtime only ---
+  // The terrain that goes with the encounter backdrop override.
+  int32_t EncounterTerrain = 0;
+
+  // Hooks the higher layers register at start-up: the system graphic's
+  // reload (with the effective name, background and font), the face
+  // sheet's load, and the save slot query. Unset hooks do nothing.
+  std::function<void(const std::string& name, int32_t background, int32_t font)> OnSystemGraphicChanged;
+  std::function<void()> OnFaceChanged;
+  std::function<TSaveSlotSummary(int slot)> QuerySaveSlot;
+  // Sets the name of hero 99 (the slot query's first member name).
+  std::function<void(const std::string& name)> SetSlotHeroName;
+  // Called after music starts: the display restarts its frame clock.
+  std::function<void()> OnMusicStarted;
+
+ private:
+  void ReloadSystemGraphic();
+  [[nodiscard]] static std::string MusicFile(const std::string& name);
+  [[nodiscard]] static std::string SoundFile(const std::string& name);
 };
 
 }  // namespace zorv

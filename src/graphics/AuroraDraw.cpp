@@ -125,6 +125,7 @@ void TAuroraDraw::WaitFrame() {
 
 void TAuroraDraw::ProcessMessages() {
   const std::vector<platform::KeyPress> presses = platform_.PumpMessages();
+  if (OnProcessMessages) OnProcessMessages();
   if (platform_.CloseRequested()) throw EAuroraDrawAbort{};
   if (!running_) return;
   for (const platform::KeyPress& press : presses) HandleKey(press);

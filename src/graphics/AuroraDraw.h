@@ -47,6 +47,9 @@ class TAuroraDraw {
   std::function<void()> OnMain;
   // Fired after every change of screen mode.
   std::function<void()> OnModeChange;
+  // Called wherever window messages are processed: the audio's main-thread
+  // work (MIDI messages handed over by its timer, wave and MP3 updates).
+  std::function<void()> OnProcessMessages;
   // Called at the start of every `WaitFrame`, after the frame's drawing: the
   // hook of scripted input, screenshots and frame limits. It may throw
   // `EAuroraDrawAbort` to end the run.

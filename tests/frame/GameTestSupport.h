@@ -2,6 +2,9 @@
 // store of the test's own, and a reader for the PNG files the player writes.
 #pragma once
 
+#include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -54,14 +57,21 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// A game folder the player starts in: empty data files (nothing reads them
-// yet) and a settings file, by default one that needs no runtime package.
+// A game folder the player starts in: a new database and map tree as our
+// writer makes them, and a settings file, by default one that needs no
+// runtime package.
 class GameFolder : public TempFolder {
  public:
   explicit GameFolder(const std::string& ini = "[ZORV_RT]\nGameTitle=Frame Test\nFullPackageFlag=1\n") {
     Write("ZORV_RT.ini", ini);
-    Write("ZORV_RT.lmt", "");
-    Write("ZORV_RT.ldb", "");
+    auto tree = std::make_unique<TLcfMapTree>();
+    tree->Reset();
+    WriteBytes("ZORV_RT.lmt", tree->SaveToBytes());
+    WriteBytes("ZORV_RT.ldb", std::make_unique<TLcfDataBase>()->SaveToBytes());
+  }
+
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    Write(name, std::string(bytes.begin(), bytes.end()));
   }
 };
 
