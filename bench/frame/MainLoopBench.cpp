@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
 #include "frame/GameMain.h"
 #include "platform/System.h"
 
@@ -16,15 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game folder that needs no runtime package and holds empty data files.
+// A game folder that needs no runtime package, with a new database and map tree.
 class BenchGame {
  public:
   BenchGame() {
     folder_ = fs::temp_directory_path() / ("zorv-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
     std::ofstream(folder_ / "ZORV_RT.ini") << "[ZORV_RT]\nGameTitle=Bench\nFullPackageFlag=1\n";
-    std::ofstream(folder_ / "ZORV_RT.lmt");
-    std::ofstream(folder_ / "ZORV_RT.ldb");
+    auto tree = std::make_unique<zorv::TLcfMapTree>();
+    tree->Reset();
+    const std::vector<uint8_t> tree_bytes = tree->SaveToBytes();
+    const std::vector<uint8_t> database_bytes = std::make_unique<zorv::TLcfDataBase>()->SaveToBytes();
+    std::ofstream(folder_ / "ZORV_RT.lmt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tree_bytes.data()), static_cast<std::streamsize>(tree_bytes.size()));
+    std::ofstream(folder_ / "ZORV_RT.ldb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(database_bytes.data()), static_cast<std::streamsize>(database_bytes.size()));
     zorv::platform::SetUserSettingsFile((folder_ / "settings.ini").string());
   }
   ~BenchGame() {
