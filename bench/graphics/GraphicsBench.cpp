@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -38,6 +39,18 @@ struct Scene {
   TAuroraSheet sheet;
 };
 
+// The floor of a full-screen blit: copying the 153,600 bytes of a board.
+void BM_CopyBaseline(benchmark::State& state) {
+  Scene s;
+  TAuroraBoard source(kWidth, kHeight);
+  for (auto _ : state) {
+    std::memcpy(s.board.Row(0), source.Row(0), size_t{kWidth} * kHeight * sizeof(uint16_t));
+    benchmark::DoNotOptimize(s.board.Row(0));
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_CopyBaseline);
+
 void BM_DrawOpaque(benchmark::State& state) {
   Scene s;
   for (auto _ : state) {
@@ -58,6 +71,21 @@ void BM_DrawTransparent(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_DrawTransparent);
+
+// Tone and flash live in the colour table, so the blit costs what an opaque
+// one does once the table is built.
+void BM_DrawToneAndFlash(benchmark::State& state) {
+  Scene s;
+  s.sheet.Transparent = true;
+  s.sheet.OwnColor.SetTone(150, 80, 60, 40, true);
+  s.sheet.ScreenColor.SetFlash(31, 0, 0, 12, true);
+  for (auto _ : state) {
+    s.board.Draw(0, 0, s.sheet.BoundsRect(), s.sheet);
+    benchmark::DoNotOptimize(s.board.Row(0));
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_DrawToneAndFlash);
 
 void BM_DrawTranslucent(benchmark::State& state) {
   Scene s;
