@@ -284,10 +284,30 @@ TCatalogVarData* TCatalogFields::FindByName(const std::string& name) {
 
 // --- TCatalogBaseItem -------------------------------------------------------
 
+namespace {
+
+// The descriptors that `ReadFromStream` collects once for both clearing and
+// reading a record: describing a record costs as much as reading its chunks,
+// so doing it twice per record would halve the speed of every file load.
+struct TPendingRead {
+  const TCatalogBaseItem* Owner = nullptr;
+  TCatalogFields* Fields = nullptr;
+  bool Described = false;
+};
+thread_local TPendingRead g_pending_read;
+
+}  // namespace
+
 void TCatalogBaseItem::Clear() {
-  TCatalogFields fields(false);
-  DescribeFields(fields);
-  for (TCatalogVarData& field : fields.Fields()) ClearField(field);
+  if (g_pending_read.Owner == this && !g_pending_read.Described) {
+    DescribeFields(*g_pending_read.Fields);
+    g_pending_read.Described = true;
+    for (TCatalogVarData& field : g_pending_read.Fields->Fields()) ClearField(field);
+  } else {
+    TCatalogFields fields(false);
+    DescribeFields(fields);
+    for (TCatalogVarData& field : fields.Fields()) ClearField(field);
+  }
   unknown_.clear();
 }
 
@@ -300,13 +320,29 @@ void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
 }
 
 void TCatalogBaseItem::ReadFromStream(TStreamReader& stream) {
-  Clear();
-  ReadChunks(stream, false);
+  TCatalogFields fields(true);
+  const TPendingRead outer = g_pending_read;
+  g_pending_read = {this, &fields, false};
+  try {
+    Clear();
+  } catch (...) {
+    g_pending_read = outer;
+    throw;
+  }
+  const bool described = g_pending_read.Described;
+  g_pending_read = outer;
+  // A class whose Clear does not reach the base one describes itself here.
+  if (!described) DescribeFields(fields);
+  ReadDescribedChunks(stream, false, fields);
 }
 
 void TCatalogBaseItem::ReadChunks(TStreamReader& stream, bool untilEnd) {
   TCatalogFields fields(true);
   DescribeFields(fields);
+  ReadDescribedChunks(stream, untilEnd, fields);
+}
+
+void TCatalogBaseItem::ReadDescribedChunks(TStreamReader& stream, bool untilEnd, TCatalogFields& fields) {
   for (;;) {
     if (untilEnd && stream.AtEnd()) break;
     const uint32_t id = stream.ReadNumber();

@@ -159,6 +159,8 @@ class TCatalogBaseItem {
   void WriteChunks(TStreamWriter& stream, bool terminate);
 
  private:
+  void ReadDescribedChunks(TStreamReader& stream, bool untilEnd, TCatalogFields& fields);
+
   std::vector<TRawChunk> unknown_;
 };
 

@@ -127,6 +127,22 @@ TEST(Catalog, IntIsReadWhateverTheLengthSays) {
   EXPECT_EQ(record.Count, 128);
 }
 
+// A record that clears itself without the base class still reads its chunks.
+class TSelfClearing : public TCatalogBaseItem {
+ public:
+  void DescribeFields(TCatalogFields& f) override { f.Int(1, "value", Value, 0); }
+  void Clear() override { Value = -5; }
+  int32_t Value = -5;
+};
+
+TEST(Catalog, RecordsWithTheirOwnClearRead) {
+  TSelfClearing record;
+  Read(record, Bytes{0x01, 0x01, 0x09, 0x00});
+  EXPECT_EQ(record.Value, 9);
+  Read(record, Bytes{0x00});
+  EXPECT_EQ(record.Value, -5);
+}
+
 TEST(Catalog, LastRepeatedChunkWins) {
   TTestItem item(1);
   Read(item, Bytes{0x02, 0x01, 0x05, 0x02, 0x01, 0x09, 0x00});
