@@ -1,6 +1,9 @@
 // The audio hot paths: reading and sequencing a busy MIDI file, mixing the
 // 16 sound-effect channels, and the synthesiser and MP3 decoder that the
-// mixer pulls, each for one second of output where that applies.
+// mixer pulls, each for one second of output where that applies; and one
+// minute of a busy General MIDI song through the synthesiser and of sixteen
+// sound effects at once, with the CPU time they take as a fraction of the
+// minute ("cpu_per_second_of_sound").
 #include <benchmark/benchmark.h>
 
 #include "AudioTestSupport.h"
@@ -92,11 +95,78 @@ void BM_MixSixteenChannelsOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSixteenChannelsOneSecond)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The CPU time of an iteration as a fraction of the `seconds` of sound it
+// made: below 1 is faster than real time.
+benchmark::Counter FractionOfRealTime(double seconds) {
+  return benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One minute of the busy sixteen-channel song as the game plays it: the
+// sequencer's millisecond timer and the synthesiser (with the small
+// General MIDI SoundFont) rendering between its calls.
+void BM_BusyGeneralMidiThroughTheSynthOneMinute(benchmark::State& state) {
+  const std::string sound_font = test::SmallSoundFont();
+  if (sound_font.empty()) {
+    state.SkipWithError("the TimGM6mb SoundFont is not installed");
+    return;
+  }
+  auto headless = std::make_unique<platform::HeadlessAudioDevice>();
+  platform::HeadlessAudioDevice* device = headless.get();
+  TAudioMixer mixer(std::move(headless));
+  TStepClock clock;
+  TMidiPlayer player(std::make_unique<TFluidMidiOutput>(mixer, sound_font), clock);
+  const std::vector<uint8_t> file = BusySong(1500);
+  player.LoadFromMemory(file.data(), file.size(), "busy.mid");
+  player.Play();
+  for (int ms = 0; ms < 200; ++ms) {
+    ++clock.now;
+    player.TimerTick();
+  }
+  int64_t pulled = 0;
+  for (auto _ : state) {
+    for (int ms = 0; ms < 60000; ++ms) {
+      ++clock.now;
+      player.TimerTick();
+      // 44100 frames a second, in the whole frames each millisecond owes.
+      const int64_t due = clock.now * 441 / 10;
+      device->Pull(static_cast<int>(due - pulled));
+      pulled = due;
+    }
+  }
+  state.counters["cpu_per_second_of_sound"] = FractionOfRealTime(60.0);
+}
+BENCHMARK(BM_BusyGeneralMidiThroughTheSynthOneMinute)->Unit(benchmark::kMillisecond);
+
+// Sixteen sound effects sounding at once for a minute, one on each channel
+// at its own volume, tempo and balance, pulled in the device's buffers.
+void BM_SixteenSoundEffectsOneMinute(benchmark::State& state) {
+  TStepClock clock;
+  auto headless = std::make_unique<platform::HeadlessAudioDevice>();
+  platform::HeadlessAudioDevice* device = headless.get();
+  TAudioMixer mixer(std::move(headless));
+  TWavePlayer player(&mixer, clock);
+  player.SetChannelCount(16);
+  std::vector<int16_t> effect(22050);
+  for (size_t i = 0; i < effect.size(); ++i) effect[i] = static_cast<int16_t>((i * 53) % 4000 - 2000);
+  const std::vector<uint8_t> file = test::MakeWave16(1, 22050, effect);
+  for (int channel = 0; channel < 16; ++channel) {
+    TWaveBuffer& buffer = player.Channel(channel);
+    buffer.LoadFromMemory(file.data(), file.size(), "effect.wav");
+    buffer.Play(90 - channel, 80 + channel * 5, channel * 6, true);  // looping: all sixteen sound throughout
+  }
+  for (auto _ : state) {
+    for (int buffer = 0; buffer < 60 * 44100 / 1024; ++buffer) benchmark::DoNotOptimize(device->Pull(1024));
+    benchmark::DoNotOptimize(device->Pull(60 * 44100 % 1024));
+  }
+  state.counters["cpu_per_second_of_sound"] = FractionOfRealTime(60.0);
+}
+BENCHMARK(BM_SixteenSoundEffectsOneMinute)->Unit(benchmark::kMillisecond);
+
 // The synthesiser rendering a sixteen-note chord for one second.
 void BM_SynthesiseChordOneSecond(benchmark::State& state) {
-  const std::string sound_font = FindSoundFont();
+  const std::string sound_font = test::SmallSoundFont();
   if (sound_font.empty()) {
-    state.SkipWithError("no General MIDI SoundFont installed");
+    state.SkipWithError("the TimGM6mb SoundFont is not installed");
     return;
   }
   auto headless = std::make_unique<platform::HeadlessAudioDevice>();

@@ -2,23 +2,37 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "audio/AudioFile.h"
+#include "platform/System.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace zorv {
 
-THarmonySetup MakeGameHarmonySetup(platform::Platform& platform) {
+THarmonySetup MakeGameHarmonySetup(platform::Platform& platform, const THarmonyOptions& options) {
   THarmonySetup setup;
   setup.Clock = MakePlatformAudioClock(platform);
+  setup.AudioOut = options.AudioOut;
   if (platform.Headless()) {
-    // No sound device: nothing is ever pulled, and no synthesiser loads.
-    setup.Device = platform::CreateHeadlessAudioDevice();
-    setup.MidiOutput = [](TAudioMixer*) { return std::make_unique<TSilentMidiOutput>(); };
+    auto device = std::make_unique<platform::HeadlessAudioDevice>();
+    if (auto* headless = dynamic_cast<platform::HeadlessPlatform*>(&platform)) device->FollowClock(*headless);
+    setup.Device = std::move(device);
+    if (options.AudioOut.empty()) {
+      // Nobody hears it: no synthesiser loads, the sequencer keeps time.
+      setup.MidiOutput = [](TAudioMixer*) { return std::make_unique<TSilentMidiOutput>(); };
+      return setup;
+    }
   } else {
     setup.Device = platform::CreateSdlAudioDevice();
+  }
+  setup.SoundFont = options.SoundFont;
+  if (setup.SoundFont.empty()) {
+    setup.SoundFont = platform::ReadUserSetting(kSoundFontKeyPath, kSoundFontValueName).value_or("");
   }
   return setup;
 }
@@ -26,11 +40,23 @@ THarmonySetup MakeGameHarmonySetup(platform::Platform& platform) {
 TAudioHarmony::TAudioHarmony(THarmonySetup setup)
     : clock_(std::move(setup.Clock)),
       make_midi_output_(std::move(setup.MidiOutput)),
+      sound_font_(std::move(setup.SoundFont)),
       midi_timer_period_(setup.MidiTimerPeriod) {
   if (!clock_) throw std::invalid_argument("the audio facade needs a clock");
-  if (setup.Device) {
+  if (!setup.AudioOut.empty()) {
     try {
-      mixer_ = std::make_unique<TAudioMixer>(std::move(setup.Device));
+      recorder_ = std::make_unique<TWaveFileWriter>(setup.AudioOut);
+    } catch (const EAudioFileError& error) {
+      std::fprintf(stderr, "%s: no sound is recorded.\n", error.what());
+    }
+  }
+  if (setup.Device) {
+    TMixerTap tap;
+    if (recorder_) {
+      tap = [recorder = recorder_.get()](const int16_t* samples, int frames) { recorder->Append(samples, frames); };
+    }
+    try {
+      mixer_ = std::make_unique<TAudioMixer>(std::move(setup.Device), std::move(tap));
     } catch (const EAudioDeviceError&) {
       // No sound device: wave and MP3 music and the sound effects are silent.
     }
@@ -48,12 +74,22 @@ TAudioHarmony::~TAudioHarmony() {
   midi_.reset();
   wave_.reset();
   mixer_.reset();
+  if (recorder_) {
+    const std::string problem = recorder_->Finish();
+    if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+  }
 }
 
 void TAudioHarmony::OpenMidi() {
   if (midi_) return;
-  std::unique_ptr<TMidiOutput> output =
-      make_midi_output_ ? make_midi_output_(mixer_.get()) : MakeGameMidiOutput(mixer_.get(), FindSoundFont());
+  std::unique_ptr<TMidiOutput> output;
+  if (make_midi_output_) {
+    output = make_midi_output_(mixer_.get());
+  } else {
+    const TSoundFontChoice choice = ChooseSoundFont(sound_font_);
+    if (mixer_ && !choice.Warning.empty()) std::fprintf(stderr, "%s\n", choice.Warning.c_str());
+    output = MakeGameMidiOutput(mixer_.get(), choice.Path);
+  }
   midi_ = std::make_unique<TMidiPlayer>(std::move(output), *clock_, midi_timer_period_);
 }
 
@@ -136,8 +172,11 @@ bool TAudioHarmony::IsMusicPlaying() {
 
 bool TAudioHarmony::HasMusicLooped() {
   // Wave music counts too: it loops like the others, and a game waiting
-  // for its music to play through would otherwise wait for ever.
-  return (mp3_ && mp3_->HasLooped()) || (midi_ && midi_->HasLooped()) || (wave_ && wave_->Music().HasLooped());
+  // for its music to play through would otherwise wait for ever. Only while
+  // it plays, though: stopped wave music that had looped would otherwise
+  // make the next piece count as played through at once.
+  return (mp3_ && mp3_->HasLooped()) || (midi_ && midi_->HasLooped()) ||
+         (wave_ && wave_->Music().IsPlaying() && wave_->Music().HasLooped());
 }
 
 int TAudioHarmony::MusicPosition() {

@@ -17,6 +17,7 @@
 #include "audio/MP3Player.h"
 #include "audio/MidiOutput.h"
 #include "audio/MidiPlay.h"
+#include "audio/WaveFileWriter.h"
 #include "audio/WavePlayer.h"
 #include "platform/AudioDevice.h"
 
@@ -30,15 +31,38 @@ struct THarmonySetup {
   // MP3 players absent.
   std::unique_ptr<platform::AudioDevice> Device;
   // Makes the MIDI sequencer's output; `mixer` is null without a sound
-  // device. Unset: the synthesiser with the SoundFont `FindSoundFont` finds.
+  // device. Unset: the synthesiser with the SoundFont `ChooseSoundFont`
+  // makes of `SoundFont`.
   std::function<std::unique_ptr<TMidiOutput>(TAudioMixer* mixer)> MidiOutput;
+  // The SoundFont asked for (command line, else the per-user store); empty:
+  // the system's best.
+  std::string SoundFont;
   // The sequencer's timer period in ms.
   uint32_t MidiTimerPeriod = 1;
+  // A WAV file that receives a copy of everything the mixer sends to the
+  // device, finished when the facade is freed; empty for none.
+  std::string AudioOut;
 };
 
+// The player's sound options.
+struct THarmonyOptions {
+  // --audio-out: the WAV file of what would be heard.
+  std::string AudioOut;
+  // --soundfont: the SoundFont to load, before the per-user store's.
+  std::string SoundFont;
+};
+
+// Where the per-user store keeps the chosen SoundFont.
+inline constexpr const char* kSoundFontKeyPath = "Software\\Tallowin\\Zorvkit";
+inline constexpr const char* kSoundFontValueName = "SoundFont";
+
 // The set-up of the game: the platform's clock and timers; the SDL sound
-// device, or headless the device that never plays and a silent MIDI output.
-THarmonySetup MakeGameHarmonySetup(platform::Platform& platform);
+// device, or headless the device that plays on the virtual clock into
+// nowhere. The synthesiser loads the SoundFont of --soundfont, else the
+// per-user store's, else the system's best; headless, where nobody hears
+// it, only when the sound is recorded (else the sequencer keeps time on a
+// silent output).
+THarmonySetup MakeGameHarmonySetup(platform::Platform& platform, const THarmonyOptions& options = {});
 
 class TAudioHarmony {
  public:
@@ -46,10 +70,12 @@ class TAudioHarmony {
   // How often the wave and MP3 players run their periodic update.
   static constexpr int kUpdatePeriod = 50;
 
-  // Opens the sound device and creates the MP3 player; a device or player
-  // that cannot be had stays absent.
+  // Opens the sound device (and the recording, if any) and creates the MP3
+  // player; a device, recording or player that cannot be had stays absent
+  // (a recording that cannot be written with a line on stderr).
   explicit TAudioHarmony(THarmonySetup setup);
-  // Frees the MP3 player, then the MIDI and wave players, then the device.
+  // Frees the MP3 player, then the MIDI and wave players, then the device;
+  // then finishes the recording (a failure with a line on stderr).
   ~TAudioHarmony();
   TAudioHarmony(const TAudioHarmony&) = delete;
   TAudioHarmony& operator=(const TAudioHarmony&) = delete;
@@ -87,6 +113,8 @@ class TAudioHarmony {
   void ProcessMessages();
 
   [[nodiscard]] TAudioMixer* Mixer() { return mixer_.get(); }
+  // The --audio-out file being written, or nullptr.
+  [[nodiscard]] TWaveFileWriter* Recorder() { return recorder_.get(); }
   [[nodiscard]] TMidiPlayer* Midi() { return midi_.get(); }
   [[nodiscard]] TWavePlayer* Wave() { return wave_.get(); }
   [[nodiscard]] TMP3Player* MP3() { return mp3_.get(); }
@@ -98,7 +126,10 @@ class TAudioHarmony {
   int TakeChannel();
 
   std::unique_ptr<TAudioClock> clock_;
+  // Before the mixer: the mixer's tap writes into it until the mixer goes.
+  std::unique_ptr<TWaveFileWriter> recorder_;
   std::function<std::unique_ptr<TMidiOutput>(TAudioMixer*)> make_midi_output_;
+  std::string sound_font_;
   uint32_t midi_timer_period_;
   std::unique_ptr<TAudioMixer> mixer_;
   std::unique_ptr<TWavePlayer> wave_;

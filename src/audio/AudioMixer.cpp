@@ -11,7 +11,22 @@ int32_t GainFromMillibels(int millibels) {
   return static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, millibels / 2000.0)));
 }
 
-TAudioMixer::TAudioMixer(std::unique_ptr<platform::AudioDevice> device) : device_(std::move(device)) {
+void TTurnLock::lock() {
+  const uint32_t ticket = next_.fetch_add(1, std::memory_order_relaxed);
+  for (;;) {
+    const uint32_t serving = serving_.load(std::memory_order_acquire);
+    if (serving == ticket) return;
+    serving_.wait(serving, std::memory_order_acquire);
+  }
+}
+
+void TTurnLock::unlock() {
+  serving_.fetch_add(1, std::memory_order_release);
+  serving_.notify_all();
+}
+
+TAudioMixer::TAudioMixer(std::unique_ptr<platform::AudioDevice> device, TMixerTap tap)
+    : device_(std::move(device)), tap_(std::move(tap)) {
   if (!device_) throw EAudioDeviceError("no audio device");
   std::string error;
   if (!device_->Open([this](int16_t* samples, int frames) { Fill(samples, frames); }, error)) {
@@ -32,12 +47,21 @@ void TAudioMixer::Detach(TMixerSource* source) {
 }
 
 void TAudioMixer::Fill(int16_t* samples, int frames) {
-  const size_t count = static_cast<size_t>(frames) * 2;
-  accumulator_.assign(count, 0);
-  for (TMixerSource* source : sources_) source->Mix(accumulator_.data(), frames);
-  for (size_t i = 0; i < count; ++i) {
-    samples[i] = static_cast<int16_t>(std::clamp(accumulator_[i], int32_t{-32768}, int32_t{32767}));
+  accumulator_.resize(static_cast<size_t>(kSliceFrames) * 2);
+  for (int done = 0; done < frames; done += kSliceFrames) {
+    const int slice = std::min(kSliceFrames, frames - done);
+    const size_t count = static_cast<size_t>(slice) * 2;
+    std::fill_n(accumulator_.begin(), count, 0);
+    {
+      TMixerLock lock(*this);
+      for (TMixerSource* source : sources_) source->Mix(accumulator_.data(), slice);
+    }
+    int16_t* out = samples + static_cast<ptrdiff_t>(done) * 2;
+    for (size_t i = 0; i < count; ++i) {
+      out[i] = static_cast<int16_t>(std::clamp(accumulator_[i], int32_t{-32768}, int32_t{32767}));
+    }
   }
+  if (tap_ && frames > 0) tap_(samples, frames);
 }
 
 TMixerVoice::TMixerVoice(TAudioMixer& mixer, std::shared_ptr<const TPcmSound> sound)

@@ -4,12 +4,17 @@
 // (hundredths of a decibel, Hz); the synthesiser and the MP3 stream are
 // sources of their own.
 //
-// Threads: `Mix` of every source runs on the device's thread with the device
-// lock held; everything else is called from the main thread and takes the
-// lock itself for the moment it touches what `Mix` reads.
+// Threads: `Mix` of every source runs on the device's thread with the
+// mixer lock held; everything else is called from the main thread and takes
+// the lock itself for the moment it touches what `Mix` reads. The device's
+// buffer is mixed in short slices, each under the lock on its own, and the
+// lock is taken in turn: a main-thread call waits for one slice at most,
+// never for a whole buffer, so the game loop never waits on the sound.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,37 +34,67 @@ class TMixerSource {
  public:
   virtual ~TMixerSource() = default;
   // Adds `frames` stereo frames into `accumulator` (left, right, ...), at
-  // full scale 32767. Device thread, device lock held.
+  // full scale 32767. Device thread (or the thread that pulls a headless
+  // device), mixer lock held.
   virtual void Mix(int32_t* accumulator, int frames) = 0;
 };
 
 // Mixer volume or pan in hundredths of a decibel as a 16.16 gain factor.
 int32_t GainFromMillibels(int millibels);
 
+// A lock handed out in the order it was asked for (a ticket lock), so that
+// the device thread, which takes it again right after each slice, cannot
+// keep a waiting main thread out. Not recursive.
+class TTurnLock {
+ public:
+  void lock();
+  void unlock();
+  // Threads waiting for the lock (tests).
+  [[nodiscard]] uint32_t Waiting() const {
+    const uint32_t taken = next_.load() - serving_.load();
+    return taken > 0 ? taken - 1 : 0;
+  }
+
+ private:
+  std::atomic<uint32_t> next_{0};
+  std::atomic<uint32_t> serving_{0};
+};
+
+// Receives a copy of every buffer the mixer hands to the device, on the
+// device's thread: `frames` stereo frames, left first.
+using TMixerTap = std::function<void(const int16_t* samples, int frames)>;
+
 class TAudioMixer {
  public:
   static constexpr int kRate = platform::kAudioRate;
+  // Frames mixed under one holding of the lock: about 1.5 ms of sound, and
+  // the synthesiser's own block size.
+  static constexpr int kSliceFrames = 64;
 
   // Opens the device; raises EAudioDeviceError with the device's reason when
-  // it cannot.
-  explicit TAudioMixer(std::unique_ptr<platform::AudioDevice> device);
+  // it cannot. `tap`, when set, sees everything that goes to the device.
+  explicit TAudioMixer(std::unique_ptr<platform::AudioDevice> device, TMixerTap tap = {});
   ~TAudioMixer();
   TAudioMixer(const TAudioMixer&) = delete;
   TAudioMixer& operator=(const TAudioMixer&) = delete;
 
-  // Sources are not owned; detach before destroying one.
+  // Sources are not owned; detach before destroying one. Once `Detach`
+  // returns, the source's `Mix` is not running and will not run again.
   void Attach(TMixerSource* source);
   void Detach(TMixerSource* source);
 
-  void Lock() { device_->Lock(); }
-  void Unlock() { device_->Unlock(); }
+  void Lock() { lock_.lock(); }
+  void Unlock() { lock_.unlock(); }
+  [[nodiscard]] const TTurnLock& TurnLock() const { return lock_; }
   [[nodiscard]] platform::AudioDevice& Device() { return *device_; }
 
  private:
   void Fill(int16_t* samples, int frames);
 
   std::unique_ptr<platform::AudioDevice> device_;
-  std::vector<TMixerSource*> sources_;  // device lock
+  TMixerTap tap_;
+  TTurnLock lock_;
+  std::vector<TMixerSource*> sources_;  // mixer lock
   std::vector<int32_t> accumulator_;    // device thread only
 };
 

@@ -3,8 +3,11 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace zorv {
 namespace {
@@ -16,10 +19,23 @@ constexpr double kSynthGain = 0.4;
 
 void QuietLog(int, const char*, void*) {}
 
+// A SoundFont file begins "RIFF", a size, "sfbk". Anything else is refused
+// before the synthesiser sees it, whose other loaders would complain about
+// it on stderr in words of their own.
+bool LooksLikeSoundFont(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  char head[12] = {};
+  std::ifstream file(path, std::ios::binary);
+  return file.read(head, sizeof head) && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+}
+
 }  // namespace
 
 TFluidMidiOutput::TFluidMidiOutput(TAudioMixer& mixer, const std::string& soundFont) : mixer_(mixer) {
-  // Its notices and warnings go nowhere; errors still reach stderr.
+  // Its messages go nowhere: a SoundFont that does not load is reported by
+  // the caller, once, in the game's own words.
+  fluid_set_log_function(FLUID_ERR, QuietLog, nullptr);
   fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
   fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
   fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
@@ -32,9 +48,7 @@ TFluidMidiOutput::TFluidMidiOutput(TAudioMixer& mixer, const std::string& soundF
     delete_fluid_settings(settings_);
     throw EMidiError("Unable to create the synthesizer");
   }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(soundFont, error) ||
-      fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+  if (!LooksLikeSoundFont(soundFont) || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
     throw EMidiError("Unable to load the SoundFont " + std::filesystem::path(soundFont).filename().string());
@@ -95,9 +109,14 @@ void TFluidMidiOutput::SendLong(const std::vector<uint8_t>& message) {
 void TFluidMidiOutput::Reset() { fluid_synth_system_reset(synth_); }
 
 void TFluidMidiOutput::Mix(int32_t* accumulator, int frames) {
+  // Floating point, converted here: FluidSynth's own 16-bit output adds
+  // dither, a hiss of ±1 that would make silence (and a recording of it)
+  // never quite silent.
   buffer_.resize(static_cast<size_t>(frames) * 2);
-  if (fluid_synth_write_s16(synth_, frames, buffer_.data(), 0, 2, buffer_.data(), 1, 2) != FLUID_OK) return;
-  for (size_t i = 0; i < buffer_.size(); ++i) accumulator[i] += buffer_[i];
+  if (fluid_synth_write_float(synth_, frames, buffer_.data(), 0, 2, buffer_.data(), 1, 2) != FLUID_OK) return;
+  for (size_t i = 0; i < buffer_.size(); ++i) {
+    accumulator[i] += static_cast<int32_t>(std::lrint(std::clamp(buffer_[i], -1.0F, 1.0F) * 32767.0F));
+  }
 }
 
 }  // namespace zorv

@@ -33,7 +33,7 @@ class TFluidMidiOutput final : public TMidiOutput, public TMixerSource {
   TAudioMixer& mixer_;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
-  std::vector<int16_t> buffer_;  // device thread only
+  std::vector<float> buffer_;  // device thread only
 };
 
 }  // namespace zorv

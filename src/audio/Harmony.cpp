@@ -42,10 +42,10 @@ bool HarmonyInit(THarmonySetup setup) {
   }
 }
 
-bool HarmonyInit(platform::Platform& platform) {
+bool HarmonyInit(platform::Platform& platform, const THarmonyOptions& options) {
   if (Facade()) return true;
   try {
-    return HarmonyInit(MakeGameHarmonySetup(platform));
+    return HarmonyInit(MakeGameHarmonySetup(platform, options));
   } catch (...) {
     return false;
   }

@@ -10,7 +10,7 @@
 namespace zorv {
 
 // Creates the facade (and the MP3 player) unless it exists.
-bool HarmonyInit(platform::Platform& platform);
+bool HarmonyInit(platform::Platform& platform, const THarmonyOptions& options = {});
 bool HarmonyInit(THarmonySetup setup);
 // Frees the facade.
 bool HarmonyDone();

@@ -1,6 +1,5 @@
 #include "audio/MidiOutput.h"
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,15 +9,6 @@
 namespace zorv {
 namespace {
 
-// Where Debian's General MIDI SoundFont packages put their files; the small
-// one first, since it loads in a fraction of the time.
-constexpr std::array<const char*, 4> kSoundFontPlaces = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/soundfonts/default.sf2",
-};
-
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
@@ -26,20 +16,44 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::string FindSoundFont() {
-  for (const char* place : kSoundFontPlaces) {
+std::vector<std::string> SystemSoundFontPlaces() {
+  return {
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/soundfonts/default.sf2",
+  };
+}
+
+std::string FindSoundFont(const std::vector<std::string>& places) {
+  for (const std::string& place : places) {
     if (IsFile(place)) return place;
   }
   return "";
 }
 
+TSoundFontChoice ChooseSoundFont(const std::string& chosen, const std::vector<std::string>& places) {
+  if (chosen.empty()) return {FindSoundFont(places), ""};
+  if (IsFile(chosen)) return {chosen, ""};
+  const std::string best = FindSoundFont(places);
+  if (best.empty()) return {chosen, ""};
+  return {best, "SoundFont \"" + chosen + "\" not found: using " + best + "."};
+}
+
 std::unique_ptr<TMidiOutput> MakeGameMidiOutput(TAudioMixer* mixer, const std::string& soundFont) {
   if (mixer == nullptr) return std::make_unique<TSilentMidiOutput>();
-  if (!IsFile(soundFont)) {
-    std::fprintf(stderr, "No General MIDI SoundFont found (install timgm6mb-soundfont): MIDI music is silent.\n");
+  if (soundFont.empty()) {
+    std::fprintf(stderr,
+                 "No General MIDI SoundFont found (install fluid-soundfont-gm or timgm6mb-soundfont, or name one "
+                 "with --soundfont): MIDI music is silent.\n");
     return std::make_unique<TSilentMidiOutput>();
   }
-  return std::make_unique<TFluidMidiOutput>(*mixer, soundFont);
+  try {
+    return std::make_unique<TFluidMidiOutput>(*mixer, soundFont);
+  } catch (const EMidiError& error) {
+    std::fprintf(stderr, "%s (\"%s\"): MIDI music is silent.\n", error.what(), soundFont.c_str());
+    return std::make_unique<TSilentMidiOutput>();
+  }
 }
 
 }  // namespace zorv

@@ -40,15 +40,33 @@ class TSilentMidiOutput final : public TMidiOutput {
   void Reset() override {}
 };
 
-// The first General MIDI SoundFont found in the usual system places; empty
-// when there is none.
-std::string FindSoundFont();
+// Where the system's General MIDI SoundFont packages put their files, best
+// first: FluidR3 (fluid-soundfont-gm), then the small TimGM6mb
+// (timgm6mb-soundfont), then whatever the system names its default.
+std::vector<std::string> SystemSoundFontPlaces();
+
+// The first of `places` that is a file; empty when there is none.
+std::string FindSoundFont(const std::vector<std::string>& places = SystemSoundFontPlaces());
+
+// The SoundFont the game's synthesiser loads.
+struct TSoundFontChoice {
+  std::string Path;
+  // A line for stderr when the chosen file is missing and another is used
+  // instead; empty otherwise.
+  std::string Warning;
+};
+
+// `chosen` (from the command line, else the per-user store) when it is a
+// file; else the best SoundFont of `places`; else `chosen` itself, which
+// then fails to load with its own warning.
+TSoundFontChoice ChooseSoundFont(const std::string& chosen,
+                                 const std::vector<std::string>& places = SystemSoundFontPlaces());
 
 // The MIDI output for the game: the synthesiser playing into `mixer` with the
-// SoundFont file `soundFont`. Without a mixer, or when the file does not
-// exist (then with a note on stderr), a silent output: the sequencer still
-// keeps time, so the music position and the played-through test still work.
-// Raises EMidiError when the synthesiser cannot be set up.
+// SoundFont file `soundFont`. Without a mixer a silent output; without a
+// SoundFont, or with one the synthesiser cannot load, a silent output too,
+// after one line on stderr. The sequencer still keeps time on a silent
+// output, so the music position and the played-through test still work.
 std::unique_ptr<TMidiOutput> MakeGameMidiOutput(TAudioMixer* mixer, const std::string& soundFont);
 
 }  // namespace zorv

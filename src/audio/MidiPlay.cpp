@@ -285,6 +285,12 @@ void TMidiPlayer::Play() {
       break;
     }
   }
+  // The tempo the song has reached when it first passes the loop point.
+  loop_tempo_ = tempo_;
+  for (int i = 0; i < loop_index_ && i < events_.Count(); ++i) {
+    const TMidiEvent& event = *events_.Get(i);
+    if (event.Tempo > 0) loop_tempo_ = event.Tempo;
+  }
   RecomputeDivisor();
   // Skip leading silence: start half a beat before the first note, loop
   // point or SysEx.
@@ -476,9 +482,7 @@ void TMidiPlayer::SendEventsLocked(TLock& lock) {
       // whose loop would restart at its very end (all of it on one tick, say):
       // going back there would send the same events for ever.
       if (loop_tick_ >= end_tick_ || first == nullptr || first->Tick >= end_tick_) return;
-      event_index_ = loop_index_;
-      current_tick_ = first->Tick;
-      remainder_ = 0;
+      LoopBack(*first);
     }
     const TMidiEvent& event = *events_.Get(event_index_);
     if (event.Tick > current_tick_) return;
@@ -496,7 +500,7 @@ void TMidiPlayer::SendEventsLocked(TLock& lock) {
       }
       output_->SendShort(message);
     } else if (event.Data.size() >= 2 && event.Data[0] == 0xFF) {
-      if (event.Data[1] == 0x51) HandOffTempo(event.Tempo);
+      if (event.Data[1] == 0x51) ApplyTempo(event.Tempo, event.Tick);
     } else if (!event.Data.empty() && event.Data[0] == 0xF0) {
       // At most one SysEx a call: the main thread sends it.
       HandOffSysEx(event.SysExIndex, lock);
@@ -512,17 +516,9 @@ bool TMidiPlayer::HandOffSysEx(uint32_t index, TLock& lock) {
   }
   const uint64_t generation = generation_;
   const uint64_t id = ++posted_;
-  pending_.push_back(THandOff{THandOffKind::SysEx, static_cast<int32_t>(index), generation, id});
+  pending_.push_back(THandOff{index, generation, id});
   handed_.wait(lock, [&] { return completed_ >= id || closing_ || generation_ != generation; });
   return !closing_ && generation_ == generation;
-}
-
-void TMidiPlayer::HandOffTempo(int32_t tempo) {
-  if (OnOwnerThread()) {
-    HandleTempo(tempo);
-    return;
-  }
-  pending_.push_back(THandOff{THandOffKind::Tempo, tempo, generation_, ++posted_});
 }
 
 void TMidiPlayer::ProcessMessages() {
@@ -531,13 +527,7 @@ void TMidiPlayer::ProcessMessages() {
     while (!pending_.empty()) {
       const THandOff handOff = pending_.front();
       pending_.pop_front();
-      if (handOff.Generation == generation_ && !closing_) {
-        if (handOff.Kind == THandOffKind::SysEx) {
-          HandleSysEx(static_cast<uint32_t>(handOff.Value));
-        } else {
-          HandleTempo(handOff.Value);
-        }
-      }
+      if (handOff.Generation == generation_ && !closing_) HandleSysEx(handOff.SysExIndex);
       completed_ = handOff.Id;
     }
   }
@@ -553,10 +543,39 @@ void TMidiPlayer::HandleSysEx(uint32_t index) {
   }
 }
 
-void TMidiPlayer::HandleTempo(int32_t tempo) {
+void TMidiPlayer::ApplyTempo(int32_t tempo, int64_t tick) {
   if (tempo <= 0) return;  // see Play
+  const int64_t old_divisor = divisor_;
   tempo_ = tempo;
   RecomputeDivisor();
+  Reprice(tick, old_divisor);
+}
+
+void TMidiPlayer::Reprice(int64_t tick, int64_t oldDivisor) {
+  if (current_tick_ <= tick || oldDivisor == divisor_) return;
+  // Normally a timer period's worth; anything that would not fit stays
+  // as it was bought.
+  if (current_tick_ - tick > (std::numeric_limits<int64_t>::max() - remainder_) / oldDivisor) return;
+  const int64_t bought = (current_tick_ - tick) * oldDivisor + remainder_;
+  const int64_t ticks = bought / divisor_;
+  remainder_ = bought - ticks * divisor_;
+  current_tick_ = tick + ticks;
+}
+
+void TMidiPlayer::LoopBack(const TMidiEvent& first) {
+  // What the last timer call bought past the end goes on from the loop
+  // point: no time is lost or gained at the seam. Past more than a whole
+  // loop (absurd tempos only), the whole loops are dropped.
+  const int64_t length = int64_t{end_tick_} - first.Tick;
+  const int64_t past_end = std::max<int64_t>(current_tick_ - end_tick_, 0) % length;
+  event_index_ = loop_index_;
+  current_tick_ = first.Tick + past_end;
+  if (tempo_ != loop_tempo_) {
+    const int64_t old_divisor = divisor_;
+    tempo_ = loop_tempo_;
+    RecomputeDivisor();
+    Reprice(first.Tick, old_divisor);
+  }
 }
 
 std::string TMidiPlayer::FileName() {

@@ -5,11 +5,17 @@
 // balance and tempo percentage applied to the song's own values, fades, and
 // a fixed device set-up sequence at every start.
 //
-// Threads: the timer sends channel messages itself. SysEx messages (the
-// timer waits for them) and tempo changes (it does not) are handed to the
-// main thread, which sends them in `ProcessMessages`; when the timer runs on
-// the main thread itself (headless, tests) they are handled on the spot.
-// One mutex guards the player's state.
+// Timing: every timer call buys one period's worth of song time, and the
+// part of it not yet spent on a whole tick carries over. A tempo change is
+// applied at its own tick, and a loop goes on from the loop point with what
+// was left past the end and the tempo in force there, so a song follows its
+// tempo map exactly however long it loops.
+//
+// Threads: the timer sends channel messages and applies tempo changes
+// itself. SysEx messages are handed to the main thread, which sends them in
+// `ProcessMessages` while the timer waits; when the timer runs on the main
+// thread itself (headless, tests) they are sent on the spot. One mutex
+// guards the player's state.
 #pragma once
 
 #include <array>
@@ -105,8 +111,8 @@ class TMidiPlayer {
   // The current tick.
   [[nodiscard]] int32_t Position();
 
-  // Main thread, between frames: sends the SysEx messages and applies the
-  // tempo changes that the timer handed over.
+  // Main thread, between frames: sends the SysEx messages that the timer
+  // handed over.
   void ProcessMessages();
   // The timer's work, every period.
   void TimerTick();
@@ -130,10 +136,8 @@ class TMidiPlayer {
   [[nodiscard]] size_t PendingMessages();
 
  private:
-  enum class THandOffKind { SysEx, Tempo };
   struct THandOff {
-    THandOffKind Kind;
-    int32_t Value;
+    uint32_t SysExIndex;
     uint64_t Generation;
     uint64_t Id;
   };
@@ -149,9 +153,15 @@ class TMidiPlayer {
   // SysEx: waits (lock released) for the main thread; false when the song
   // was stopped or replaced meanwhile, or the player is closing.
   bool HandOffSysEx(uint32_t index, TLock& lock);
-  void HandOffTempo(int32_t tempo);
   void HandleSysEx(uint32_t index);
-  void HandleTempo(int32_t tempo);
+  // A tempo event at `tick`: the ticks already bought past it are bought
+  // again at the new tempo.
+  void ApplyTempo(int32_t tempo, int64_t tick);
+  // After a change of the divisor that takes effect at `tick`: the song
+  // time bought past it at `oldDivisor` is spent again at the new one.
+  void Reprice(int64_t tick, int64_t oldDivisor);
+  // Back to the loop point with the time bought past the end.
+  void LoopBack(const TMidiEvent& first);
   [[nodiscard]] bool OnOwnerThread() const { return std::this_thread::get_id() == owner_thread_; }
 
   std::mutex mutex_;
@@ -170,10 +180,14 @@ class TMidiPlayer {
   int64_t tick_numerator_ = 0;
   int32_t tempo_ = 500000;
   int32_t divisor_ = 500000;
+  // The tempo in force at the loop index, set again at every loop.
+  int32_t loop_tempo_ = 500000;
   std::array<int16_t, 16> channel_volumes_{};
   std::array<int16_t, 16> channel_pans_{};
   int event_index_ = 0;
   int64_t current_tick_ = 0;
+  // Song time bought but not yet spent on a whole tick, in the units of the
+  // tick numerator (1/division µs).
   int64_t remainder_ = 0;
   int balance_ = 50;
   int volume_ = 100;

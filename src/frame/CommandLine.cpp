@@ -21,12 +21,16 @@ std::string UsageText() {
          "  --game-dir DIR        the game folder (default: the program's folder when it holds\n"
          "                        ZORV_RT.ldb, else the current folder)\n"
          "  --rtp-dir DIR         the runtime package folder, overriding the stored one\n"
-         "  --headless            no window and no sound; a virtual 60 Hz clock\n"
+         "  --headless            no window and no sound device; a virtual 60 Hz clock, which\n"
+         "                        the sound follows\n"
          "  --frames N            stop after N frames, exit 0\n"
          "  --input FILE          scripted input: lines of 'FRAME KEY down|up|tap'\n"
          "  --screenshot N:PATH   write the screen as shown after frame N as a PNG (repeatable)\n"
          "  --state-out PATH      write the game state as JSON at exit\n"
          "  --seed N              fixed seed for the random numbers\n"
+         "  --audio-out FILE      write what would be heard as a 44100 Hz stereo 16-bit WAV file\n"
+         "  --soundfont FILE      the General MIDI SoundFont for MIDI music (else the stored one,\n"
+         "                        else the system's)\n"
          "  --help, --version\n";
 }
 
@@ -66,6 +70,10 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
       if (!value(line.InputFile)) return std::nullopt;
     } else if (arg == "--state-out") {
       if (!value(line.StateOut)) return std::nullopt;
+    } else if (arg == "--audio-out") {
+      if (!value(line.AudioOut)) return std::nullopt;
+    } else if (arg == "--soundfont") {
+      if (!value(line.SoundFont)) return std::nullopt;
     } else if (arg == "--frames") {
       long long frames = 0;
       if (!value(text)) return std::nullopt;

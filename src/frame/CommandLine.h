@@ -25,6 +25,10 @@ struct TCommandLine {
   std::vector<TScreenshotRequest> Screenshots;
   std::string StateOut;
   std::optional<uint64_t> Seed;
+  // Sound: the WAV file of what would be heard (--audio-out), and the
+  // SoundFont of the MIDI synthesiser (--soundfont).
+  std::string AudioOut;
+  std::string SoundFont;
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Positional;

@@ -4,7 +4,8 @@
 //
 // Two implementations: SDL (a sound card, or SDL's "dummy" driver when there
 // is none, which pulls at the real rate and discards) and headless (no
-// device at all: nothing pulls unless a test calls `Pull`).
+// device at all: it pulls as the headless platform's virtual clock moves,
+// and discards).
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,8 @@ inline constexpr int kAudioChannels = 2;
 class AudioDevice {
  public:
   // Fills `frames` frames (2 × frames samples, left first). Runs on the
-  // device's own thread with the device lock held.
+  // device's own thread with the device lock held (headless: on the thread
+  // that moves the virtual clock).
   using Callback = std::function<void(int16_t* samples, int frames)>;
 
   virtual ~AudioDevice() = default;

@@ -277,10 +277,13 @@ TEST(HarmonyHeadlessGameTest, RunsOnTheVirtualClockWithoutASoundDevice) {
   ASSERT_TRUE(HarmonyPlayMusic(folder.Write("song.mid", LongSong())));
   platform.AdvanceClock(1140);
   EXPECT_EQ(HarmonyMusicPosition(), 960);
-  // Nothing pulls the headless device: a sound stays where it started.
-  ASSERT_TRUE(HarmonyPlaySound(folder.Write("jump.wav", test::ConstantWave(22050, 100, 1)), 100, 100, 50));
-  platform.AdvanceClock(1000);
+  // The device plays on the virtual clock: a sound of half a second ends
+  // when half a second has passed, not before, whatever the machine.
+  ASSERT_TRUE(HarmonyPlaySound(folder.Write("jump.wav", test::ConstantWave(22050, 11025, 1)), 100, 100, 50));
+  platform.AdvanceClock(499);
   EXPECT_TRUE(first->Wave()->Channel(0).IsPlaying());
+  platform.AdvanceClock(2);
+  EXPECT_FALSE(first->Wave()->Channel(0).IsPlaying());
   EXPECT_TRUE(HarmonyDone());
   EXPECT_EQ(Harmony(), nullptr);
 }

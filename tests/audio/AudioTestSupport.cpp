@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <random>
 
+#include "audio/MidiOutput.h"
+
 namespace zorv::test {
 
 // --- Clock --------------------------------------------------------------------
@@ -349,6 +351,15 @@ double Rms(const std::vector<int16_t>& samples, size_t begin, size_t end) {
   double sum = 0;
   for (size_t i = begin; i < end; ++i) sum += static_cast<double>(samples[i]) * samples[i];
   return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+// --- Sound fonts and recordings -------------------------------------------------
+
+std::string SmallSoundFont() {
+  for (const std::string& place : SystemSoundFontPlaces()) {
+    if (std::filesystem::path(place).filename() == "TimGM6mb.sf2") return FindSoundFont({place});
+  }
+  return "";
 }
 
 }  // namespace zorv::test

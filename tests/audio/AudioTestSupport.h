@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,5 +153,28 @@ class TTempFolder {
 
 // Root mean square of the samples.
 double Rms(const std::vector<int16_t>& samples, size_t begin = 0, size_t end = SIZE_MAX);
+
+// --- Sound fonts and recordings -------------------------------------------------
+
+// The small General MIDI SoundFont of the system (TimGM6mb), which loads in
+// a moment; empty when it is not installed. Tests that need a synthesiser
+// use this one and skip without it, so that none loads the large one.
+std::string SmallSoundFont();
+
+// A recording as the mixer's WAV writer makes it.
+struct TRecording {
+  int Channels = 0;
+  int Rate = 0;
+  int Bits = 0;
+  std::vector<int16_t> Samples;  // interleaved
+  [[nodiscard]] int64_t Frames() const { return static_cast<int64_t>(Samples.size()) / 2; }
+  [[nodiscard]] int16_t Left(int64_t frame) const { return Samples.at(static_cast<size_t>(2 * frame)); }
+  [[nodiscard]] int16_t Right(int64_t frame) const { return Samples.at(static_cast<size_t>(2 * frame + 1)); }
+};
+
+// Reads a plain 44-byte-header PCM WAV file; a test failure (and nothing)
+// when the file is missing or its header does not agree with its size.
+// Defined in RecordingSupport.cpp.
+std::optional<TRecording> ReadRecording(const std::string& path);
 
 }  // namespace zorv::test

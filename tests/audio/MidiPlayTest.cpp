@@ -2,6 +2,7 @@
 // receives while a hand-moved clock drives the timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -364,23 +365,22 @@ TEST_F(MidiPlayTest, StoppingOrDestroyingReleasesAWaitingTimer) {
   EXPECT_TRUE(log->Longs().empty());
 }
 
-TEST_F(MidiPlayTest, TempoChangesFromTheTimerThreadDoNotWait) {
+TEST_F(MidiPlayTest, TheTimerThreadAppliesTempoChangesWithoutWaiting) {
   TMidiTrackWriter track;
   track.Tempo(0, 500000).NoteOn(0, 0, 60, 100).Tempo(10, 250000).NoteOff(86, 0, 60).EndOfTrack();
   Load(test::MakeMidiFile(96, {track}));
   PlayPastStartUp();
   // 96 ticks a half second: tick 10 is due about 52 ms into the song.
   while (player->Position() < 9) clock.Advance(1);
-  while (player->PendingMessages() == 0 && player->Position() < 20) {
+  while (player->Tempo() == 500000 && player->Position() < 20) {
     clock.Set(clock.Now() + 1);
     clock.FireOnThread();
     clock.Join();  // returns without the main thread's help
   }
-  ASSERT_EQ(player->PendingMessages(), 1u);
-  EXPECT_EQ(player->Tempo(), 500000);
-  player->ProcessMessages();
   EXPECT_EQ(player->Tempo(), 250000);
   EXPECT_EQ(player->Divisor(), 250000);
+  EXPECT_EQ(player->PendingMessages(), 0u);
+  EXPECT_LE(player->Position(), 11);
 }
 
 TEST_F(MidiPlayTest, LoopsBackToTheFirstEventAtTheLoopTick) {
@@ -436,6 +436,75 @@ TEST_F(MidiPlayTest, ASongAllOnOneTickPlaysOnceInsteadOfRepeatingForEver) {
   EXPECT_TRUE(player->HasLooped());
   EXPECT_TRUE(player->IsPlaying());
   EXPECT_EQ(NoteOnKeys(), (std::vector<int>{60, 64}));
+}
+
+TEST_F(MidiPlayTest, TenMinutesOfALoopingSongFollowItsTempoMapWithoutGapOrDrift) {
+  // Two minutes: 20 s at 120 bpm, 32 s at 150 bpm, 68 s at about 88 bpm and
+  // a tick more, so that the end falls between two timer calls; a note on
+  // every beat. The loop point is 10 s in, where the first tempo is in force.
+  struct TSegment {
+    int64_t from, to, tempo;
+  };
+  const int64_t loop_tick = 9600, end_tick = 105601;
+  const std::vector<TSegment> tempo_map = {{0, 19200, 500000}, {19200, 57600, 400000}, {57600, end_tick, 680000}};
+  TMidiTrackWriter conductor, notes;
+  conductor.Tempo(0, 500000).Controller(loop_tick, 1, 111, 0).Tempo(19200 - loop_tick, 400000);
+  conductor.Tempo(57600 - 19200, 680000).EndOfTrack(end_tick - 57600);
+  for (int64_t tick = 0; tick < end_tick - 1; tick += 480) {
+    const int key = 40 + static_cast<int>(tick / 480 % 40);
+    notes.NoteOn(tick == 0 ? 0 : 240, 0, key, 100).NoteOff(240, 0, key);
+  }
+  notes.EndOfTrack();
+  Load(test::MakeMidiFile(480, {conductor, notes}));
+  ASSERT_EQ(player->EndTick(), end_tick);
+
+  // Song time from the tempo map alone, exactly: in 1/480 µs, the unit in
+  // which a tick at tempo T lasts T.
+  const auto song_time = [&](int64_t tick) {
+    int64_t time = 0;
+    for (const TSegment& segment : tempo_map)
+      time += (std::clamp(tick, segment.from, segment.to) - segment.from) * segment.tempo;
+    return time;
+  };
+  const int64_t kMillisecond = 1000 * 480;
+  const int64_t first_pass = song_time(end_tick);
+  const int64_t loop_pass = first_pass - song_time(loop_tick);
+  // The tick at `time` of playing, looping from the end to the loop point.
+  const auto tick_at = [&](int64_t time) {
+    if (time >= first_pass) time = song_time(loop_tick) + (time - first_pass) % loop_pass;
+    for (const TSegment& segment : tempo_map) {
+      if (time < song_time(segment.to)) return segment.from + (time - song_time(segment.from)) / segment.tempo;
+    }
+    return end_tick;
+  };
+
+  // Each timer call after the start-up (140 ms) plays one millisecond: a
+  // note is due in the first call whose song time reaches it.
+  constexpr int64_t kPlayed = 600000;
+  std::vector<std::pair<int64_t, int>> expected;
+  for (int pass = 0;; ++pass) {
+    const int64_t pass_start = pass == 0 ? 0 : first_pass + (pass - 1) * loop_pass - song_time(loop_tick);
+    if (pass_start > kPlayed * kMillisecond) break;
+    for (int64_t tick = pass == 0 ? 0 : loop_tick; tick < end_tick - 1; tick += 480) {
+      const int64_t due = pass_start + song_time(tick);
+      const int64_t call = std::max<int64_t>(1, (due + kMillisecond - 1) / kMillisecond);
+      if (call <= kPlayed) expected.emplace_back(140 + call, 40 + static_cast<int>(tick / 480 % 40));
+    }
+  }
+
+  PlayPastStartUp();
+  clock.Advance(kPlayed);
+  std::vector<std::pair<int64_t, int>> heard;
+  for (const TMidiMessage& m : log->WithStatus(0x90)) heard.emplace_back(m.Time, m.Data1());
+  ASSERT_EQ(heard.size(), expected.size());
+  for (size_t i = 0; i < heard.size(); ++i) {
+    ASSERT_EQ(heard[i], expected[i]) << "note " << i;
+  }
+  // About 600 s = 120 s + 4 loops of 110 s + 40 s past the loop point: near
+  // song time 50 s, 30 s into the 150 bpm part.
+  EXPECT_EQ(player->Position(), tick_at(kPlayed * kMillisecond));
+  EXPECT_NEAR(player->Position(), 19200 + 30 * 1200, 10);
+  EXPECT_TRUE(player->HasLooped());
 }
 
 TEST_F(MidiPlayTest, SongVolumesAndPansAreScaledByVolumeAndBalance) {

@@ -1,6 +1,7 @@
-// The real back ends: the FluidSynth synthesiser with the system's General
-// MIDI SoundFont (skipped when none is installed) and SDL's audio device,
-// which falls back to its dummy driver on a machine without a sound card.
+// The real back ends: the FluidSynth synthesiser with the system's small
+// General MIDI SoundFont (skipped when it is not installed) and SDL's audio
+// device, which falls back to its dummy driver on a machine without a sound
+// card.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -18,8 +19,8 @@ namespace {
 class SynthTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sound_font = FindSoundFont();
-    if (sound_font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed (timgm6mb-soundfont)";
+    sound_font = test::SmallSoundFont();
+    if (sound_font.empty()) GTEST_SKIP() << "the TimGM6mb SoundFont is not installed (timgm6mb-soundfont)";
     auto headless = std::make_unique<platform::HeadlessAudioDevice>();
     device = headless.get();
     mixer = std::make_unique<TAudioMixer>(std::move(headless));
@@ -61,6 +62,7 @@ TEST_F(SynthTest, AMidiFileSoundsThroughTheFacade) {
   auto headless = std::make_unique<platform::HeadlessAudioDevice>();
   platform::HeadlessAudioDevice* facade_device = headless.get();
   setup.Device = std::move(headless);
+  setup.SoundFont = sound_font;
   ASSERT_TRUE(HarmonyInit(std::move(setup)));
   ASSERT_TRUE(HarmonyOpenMidi());
   test::TTempFolder folder;

@@ -52,11 +52,17 @@ void HeadlessPlatform::AdvanceTo(int64_t targetMicros) {
       if (entry->next_us <= targetMicros && (due == nullptr || entry->next_us < due->next_us)) due = entry;
     }
     if (due == nullptr) break;
-    now_us_ = std::max(now_us_, due->next_us);
+    MoveClock(due->next_us);
     due->next_us += due->period_us;
     due->tick();
   }
-  now_us_ = std::max(now_us_, targetMicros);
+  MoveClock(targetMicros);
+}
+
+void HeadlessPlatform::MoveClock(int64_t micros) {
+  if (micros <= now_us_) return;
+  now_us_ = micros;
+  if (observer_) observer_(now_us_);
 }
 
 std::unique_ptr<Timer> HeadlessPlatform::StartTimer(uint32_t periodMs, std::function<void()> tick) {

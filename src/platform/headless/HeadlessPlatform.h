@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -31,6 +32,14 @@ class HeadlessPlatform final : public Platform {
   void WaitMessage() override;
   void MessageBox(const std::string& caption, const std::string& text, bool error) override;
 
+  // The virtual clock in microseconds.
+  [[nodiscard]] int64_t Microseconds() const { return now_us_; }
+  // Called with the clock's new reading in microseconds whenever it moves,
+  // before the timers due at that moment fire: what runs on the virtual
+  // clock (the headless sound device) catches up to it first. One observer;
+  // an empty function removes it.
+  void SetClockObserver(std::function<void(int64_t micros)> observer) { observer_ = std::move(observer); }
+
   // --- For tests ------------------------------------------------------------
   // Moves the virtual clock forward, firing the timers that fall due.
   void AdvanceClock(double ms);
@@ -50,6 +59,7 @@ class HeadlessPlatform final : public Platform {
   struct TimerEntry;
   class HeadlessTimer;
   void AdvanceTo(int64_t targetMicros);
+  void MoveClock(int64_t micros);
 
   [[nodiscard]] bool DeviceKeyHeld(Key) override { return false; }
   [[nodiscard]] bool DeviceMouseButtonHeld(int) override { return false; }
@@ -58,6 +68,7 @@ class HeadlessPlatform final : public Platform {
 
   int64_t now_us_ = 0;
   std::vector<TimerEntry*> timers_;
+  std::function<void(int64_t)> observer_;
   std::string title_;
   bool full_screen_ = false;
   bool zoom_ = false;
