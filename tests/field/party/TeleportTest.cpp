@@ -1,0 +1,134 @@
+// The teleport list: the escape target first, destinations in map order,
+// removal that keeps the other maps, reading a save, and travelling there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/LD_MapTree.h"
+#include "data/RecordTestUtil.h"
+#include "data/battle/ChunkBytes.h"
+#include "field/LGD_Teleport.h"
+#include "frame/GameGlobals.h"
+#include "frame/LGD_System.h"
+
+namespace zorv {
+namespace {
+
+std::vector<int32_t> Ids(const TLcfgTeleport& list) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < list.Count(); ++i) ids.push_back(list.Items(i)->ID);
+  return ids;
+}
+
+TEST(Teleport, TheEscapeTargetComesFirstAndDestinationsFollowInMapOrder) {
+  TLcfgTeleport list;
+  ASSERT_EQ(Ids(list), std::vector<int32_t>{0});
+  EXPECT_EQ(list.DestinationCount(), 0);
+  EXPECT_EQ(list.EscapeTarget().MapId, 0);
+  list.AddTeleport(9, 4, 5, true, 12);
+  list.AddTeleport(5, 1, 2, false, 0);
+  list.AddTeleport(-1, 1, 1, false, 0);
+  EXPECT_EQ(Ids(list), (std::vector<int32_t>{0, 5, 9}));
+  EXPECT_EQ(list.DestinationCount(), 2);
+  const TLcfgTeleportItem& nine = list.ItemByMap(9);
+  EXPECT_EQ(nine.MapId, 9);
+  EXPECT_EQ(nine.X, 4);
+  EXPECT_EQ(nine.Y, 5);
+  EXPECT_TRUE(nine.SetsSwitch);
+  EXPECT_EQ(nine.SwitchId, 12);
+  list.AddTeleport(5, 8, 8, false, 0);
+  EXPECT_EQ(list.Count(), 3) << "the place of a map is set again, not added";
+  EXPECT_EQ(list.ItemAt(1).X, 8);
+  list.AddTeleport(0, 7, 6, false, 0);
+  EXPECT_EQ(list.EscapeTarget().X, 7);
+  EXPECT_EQ(list.DestinationCount(), 2);
+  list.Clear();
+  EXPECT_EQ(Ids(list), std::vector<int32_t>{0});
+  EXPECT_EQ(list.EscapeTarget().X, 0);
+}
+
+TEST(Teleport, RemovingAPlaceKeepsTheOthersAsTheyAre) {
+  TLcfgTeleport list;
+  for (int map : {3, 5, 9}) list.AddTeleport(map, map * 10, map, false, 0);
+  list.RemoveTeleport(5);
+  ASSERT_EQ(Ids(list), (std::vector<int32_t>{0, 3, 9}));
+  EXPECT_EQ(list.ItemByMap(9).X, 90) << "map 9 is still map 9";
+  list.RemoveTeleport(7);
+  EXPECT_EQ(list.Count(), 3);
+  list.EscapeTarget().MapId = 4;
+  list.RemoveTeleport(0);
+  ASSERT_EQ(Ids(list), (std::vector<int32_t>{0, 3, 9})) << "the escape target stays first";
+  EXPECT_EQ(list.EscapeTarget().MapId, 0) << "but no longer leads anywhere";
+  EXPECT_THROW(static_cast<void>(list.ItemAt(3)), std::logic_error);
+  EXPECT_THROW(static_cast<void>(list.ItemByMap(5)), std::logic_error);
+}
+
+TEST(Teleport, ReadingASaveMakesTheEscapeTargetWhenItIsMissing) {
+  using testing::IntChunk;
+  using testing::ListBytes;
+  using testing::RecordBytes;
+  const testing::TBytes bytes = ListBytes({{-2, RecordBytes({IntChunk(2, 1)})},
+                                           {3, RecordBytes({IntChunk(1, 3), IntChunk(2, 7), IntChunk(5, 4)})},
+                                           {6, RecordBytes({IntChunk(1, 6)})}});
+  TLcfgTeleport list;
+  TStreamReader reader(bytes);
+  list.ReadFromStream(reader);
+  EXPECT_EQ(reader.Position(), bytes.size());
+  ASSERT_EQ(Ids(list), (std::vector<int32_t>{0, 3, 6})) << "a place before the escape target is dropped";
+  EXPECT_EQ(list.ItemByMap(3).X, 7);
+  EXPECT_EQ(list.ItemByMap(3).SwitchId, 4);
+  EXPECT_EQ(list.EscapeTarget().MapId, 0);
+}
+
+TEST(Teleport, SavedChunksSurviveWritingAndReading) {
+  TLcfgTeleportItem record(4), fresh(4);
+  testing::ExpectRoundTrip(record, fresh, "TLcfgTeleportItem");
+  // And the list as a save holds it.
+  TLcfgTeleport list, copy;
+  list.AddTeleport(8, 1, 2, true, 3);
+  list.EscapeTarget().MapId = 2;
+  TStreamWriter writer;
+  list.WriteToStream(writer);
+  TStreamReader reader(writer.Bytes());
+  copy.ReadFromStream(reader);
+  TStreamWriter again;
+  copy.WriteToStream(again);
+  EXPECT_EQ(again.Bytes(), writer.Bytes());
+  EXPECT_EQ(copy.ItemByMap(8).SwitchId, 3);
+}
+
+TEST(Teleport, TravellingLeavesTheVehicleAndGoesToTheParentOfAnArea) {
+  const TGameGlobals saved = Game();
+  TLcfMapTree tree;
+  tree.GetOrCreate(2);
+  TLcfMapTreeItem& area = tree.GetOrCreate(4);
+  area.NodeType = kMapNodeArea;
+  area.ParentID = 2;
+  TLcfgSystem system;
+  Game().MapTree = &tree;
+  Game().System = &system;
+
+  TLcfgTeleport list;
+  std::vector<std::string> calls;
+  list.LeaveVehicle = [&calls] { calls.push_back("leave"); };
+  list.SetPlayerPosition = [&calls](int32_t map, int32_t x, int32_t y) {
+    calls.push_back("to " + std::to_string(map) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  list.SetPlayerDirection = [&calls](int direction) { calls.push_back("face " + std::to_string(direction)); };
+  list.RefreshPages = [&calls, &system] {
+    calls.push_back(std::string("pages") + (system.GetSwitch(12) ? " after the switch" : ""));
+  };
+  list.AddTeleport(4, 3, 7, true, 12);
+  list.AddTeleport(2, 9, 9, false, 13);
+  list.TravelTo(list.ItemByMap(4));
+  EXPECT_EQ(calls, (std::vector<std::string>{"leave", "to 2 3,7", "face 2", "pages after the switch"}));
+  calls.clear();
+  list.TravelTo(list.ItemByMap(2));
+  EXPECT_EQ(calls, (std::vector<std::string>{"leave", "to 2 9,9", "face 2", "pages after the switch"}));
+  EXPECT_FALSE(system.GetSwitch(13)) << "no switch without its flag";
+  Game() = saved;
+}
+
+}  // namespace
+}  // namespace zorv
