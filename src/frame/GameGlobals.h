@@ -2,7 +2,9 @@
 // here; everything else reaches them through `Game()`.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zorv {
@@ -12,6 +14,16 @@ class TMultiInput;
 class TLcfgSystem;
 class TLcfMapTree;
 class TLcfMap;
+// --- Party and battlers (owned by the frame until the save container
+// holds them) ---
+class TLcfgPlayer;
+class TLcfgMonster;
+class TLcfgPartyInfo;
+class TLcfgTeleport;
+// ---
+class TLcfgMap;
+class TLcfgCommonEvent;
+class TLcfSystemGraphic;
 
 struct TGameGlobals {
   TAuroraDraw* Display = nullptr;
@@ -20,6 +32,22 @@ struct TGameGlobals {
   // The map tree, read once at start, and the one map being played.
   TLcfMapTree* MapTree = nullptr;
   TLcfMap* CurrentMap = nullptr;
+  // The heroes, the monster group of the current battle, the party with its
+  // inventory, and the teleport list.
+  TLcfgPlayer* Heroes = nullptr;
+  TLcfgMonster* Monsters = nullptr;
+  TLcfgPartyInfo* PartyInfo = nullptr;
+  TLcfgTeleport* Teleport = nullptr;
+  // The run-time state of that map with its events, and the run-time
+  // common events (the map runtime's objects; their owner sets them).
+  TLcfgMap* Map = nullptr;
+  TLcfgCommonEvent* CommonEvents = nullptr;
+  // The one system graphic: windows, cursors, text colours and fonts. The
+  // frame creates it before the first new game; it goes with the globals.
+  std::shared_ptr<TLcfSystemGraphic> SystemGraphic;
+  // The party's gold for the windows that show it; the party registers it
+  // (without it they show 0).
+  std::function<int32_t()> PartyGold;
 
   // The game folder, with a trailing '/'.
   std::string GameFolder;

@@ -12,12 +12,18 @@
 
 #include "audio/Harmony.h"
 #include "battle/LS_Battle.h"
+#include "battlers/BattlerLinks.h"
+#include "battlers/LGD_Monster.h"
+#include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/Json.h"
 #include "data/Random.h"
+#include "field/LGD_PartyInfo.h"
+#include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
 #include "frame/AssetLookup.h"
 #include "frame/GameGlobals.h"
+#include "graphics/GR_System.h"
 #include "graphics/PngWriter.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
@@ -62,6 +68,9 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   HarmonyDone();
   input_.reset();
   display_.reset();
+  // --- Party and battlers ---
+  SetFieldView(nullptr);
+  BattlerHooks() = TBattlerHooks{};
   Game() = TGameGlobals{};
 }
 
@@ -164,7 +173,8 @@ void TFormLcfGameMain::FormShow() {
   display_->Flip();
 
   // Sound that cannot be opened stays silent; it never stops the game.
-  HarmonyInit(*platform_);
+  // The sound options of the command line: --audio-out and --soundfont.
+  HarmonyInit(*platform_, THarmonyOptions{command_line_.AudioOut, command_line_.SoundFont});
   HarmonyOpenMidi();
   HarmonyOpenWave();
   display_->OnProcessMessages = [] { HarmonyProcessMessages(); };
@@ -185,7 +195,41 @@ void TFormLcfGameMain::FormShow() {
   map_tree_->LoadFromFile(GameFile(kMapTreeFileName));
   DataBase().LoadFromFile(GameFile(kDataBaseFileName));
 
+  // The system graphic (the fonts open here: a missing font stops the start)
+  // follows every change of the runtime state's system graphic.
+  game.SystemGraphic = std::make_shared<TLcfSystemGraphic>();
+  game.SystemGraphic->SetBoard(&display_->Board());
+  system_.OnSystemGraphicChanged = [](const std::string& name, int32_t background, int32_t font) {
+    TLcfSystemGraphic& graphic = *Game().SystemGraphic;
+    const TLcfSystem& database = DataBase().System;
+    graphic.LoadSystemGraphics(name, database.SystemName2, database.ShowFrame == 1 ? database.FrameName : "");
+    graphic.SetWallpaperMode(background != 0);
+    graphic.SetFontChoice(font != 0);
+  };
+
   system_.Clear();
+
+  // --- Party and battlers: made once the database is there, then a new
+  // game's state. ---
+  heroes_ = std::make_unique<TLcfgPlayer>();
+  monsters_ = std::make_unique<TLcfgMonster>();
+  party_info_ = std::make_unique<TLcfgPartyInfo>();
+  teleport_ = std::make_unique<TLcfgTeleport>();
+  game.Heroes = heroes_.get();
+  game.Monsters = monsters_.get();
+  game.PartyInfo = party_info_.get();
+  game.Teleport = teleport_.get();
+  game.PartyGold = [this] { return party_info_->Gold; };
+  SetFieldView(party_info_.get());
+  // Damage and heal popups in the system font.
+  BattlerHooks().DrawPopupText = [](TAuroraSheet& sheet, const std::string& text, int colour) {
+    if (!Game().SystemGraphic) return;
+    TLcfSystemGraphic& graphic = *Game().SystemGraphic;
+    sheet.Palette = graphic.Palette();
+    sheet.UpdateColorTable();
+    graphic.DrawText(sheet, 0, 0, text, colour);
+  };
+  ResetPartyAndBattlers();
 
   auto field = std::make_unique<TLcfFieldScene>();
   field_ = field.get();
@@ -229,6 +273,7 @@ void TFormLcfGameMain::ResetGame() {
   board.Brightness = 0;
   display_->Flip();
   system_.Clear();
+  ResetPartyAndBattlers();  // --- Party and battlers ---
   for (int scene = kSceneField; scene <= kSceneGameOver; ++scene) scenes_[scene]->Reset();
   // Keeps the F12 that caused the reset from counting as a new press, and
   // gives a short black pause.
@@ -255,6 +300,40 @@ void TFormLcfGameMain::SetUpBattleTest() {
   battle.Formation = values[1];
   battle.BattleCondition = values[2];
   battle.TerrainId = values[3];
+
+  // --- Party and battlers: the test party with its levels and equipment,
+  // fully recovered, 99 of every item the battle can use. ---
+  while (party_info_->MemberCount() > 0) party_info_->RemoveMember(party_info_->MemberIdAt(0));
+  const TLcfTestPlayer& test_party = DataBase().System.TestPlayers;
+  for (int i = 0; i < test_party.Count(); ++i) {
+    const TLcfTestPlayerItem& entry = *test_party.Items(i);
+    // An entry for a hero the database no longer has is left out.
+    TLcfgPlayerItem* hero = heroes_->Find(entry.PlayerID);
+    if (hero == nullptr) continue;
+    party_info_->AddMember(entry.PlayerID);
+    hero->ChangeLevel(-100, false);
+    hero->ChangeLevel(entry.Level - 1, false);
+    for (int slot = 0; slot < kEquipmentSlotCount; ++slot) hero->Unequip(slot);
+    for (int slot = 0; slot < kEquipmentSlotCount; ++slot) {
+      const int item = entry.GetEquipment(slot);
+      if (hero->CanEquip(slot, item)) hero->Equip(slot, item);
+    }
+    hero->FullRecovery();
+  }
+  for (int item = 1; item <= DataBase().Items.Count(); ++item) {
+    if (party_info_->ItemUsableHere(item)) party_info_->AddItem(item, TLcfgPartyInfo::kMaxItemCount);
+  }
+  system_.PlayMusic(system_.SystemMusic(TSystemMusicRole::Battle), true);
+  system_.PlaySystemSound(TSystemSoundRole::BattleStart);
+}
+
+void TFormLcfGameMain::ResetPartyAndBattlers() {
+  // In the order of the save file: heroes, party, teleport list; then the
+  // monster group, which is not saved.
+  heroes_->Reset();
+  party_info_->Clear();
+  teleport_->Clear();
+  monsters_->Clear();
 }
 
 void TFormLcfGameMain::FormCloseQuery() {
@@ -300,6 +379,47 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
     if (system_.GetVariable(id) != 0) variables.Set(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
   }
   state.Set("variables", std::move(variables));
+  // --- Party and battlers: the members, the inventory, gold and timers. ---
+  if (party_info_ != nullptr) {
+    try {
+      TJson party = TJson::Array();
+      for (int i = 0; i < party_info_->MemberCount(); ++i) {
+        const TLcfgPlayerItem& hero = *party_info_->MemberAt(i);
+        TJson member = TJson::Object();
+        member.Set("id", TJson(hero.ID));
+        member.Set("name", TJson(BytesToJsonText(hero.DisplayName())));
+        member.Set("level", TJson(hero.Level));
+        member.Set("hp", TJson(hero.HP));
+        member.Set("sp", TJson(hero.SP));
+        TJson conditions = TJson::Array();
+        for (int id : hero.ActiveConditions()) conditions.Push(TJson(id));
+        member.Set("conditions", std::move(conditions));
+        TJson equipment = TJson::Array();
+        for (int slot = 0; slot < kEquipmentSlotCount; ++slot) equipment.Push(TJson(hero.Equipment(slot)));
+        member.Set("equipment", std::move(equipment));
+        party.Push(std::move(member));
+      }
+      state.Set("party", std::move(party));
+    } catch (const std::exception& error) {
+      state.Set("party", TJson(BytesToJsonText(error.what())));
+    }
+    TJson items = TJson::Object();
+    for (int i = 0; i < party_info_->InventoryCount(); ++i) {
+      items.Set(std::to_string(party_info_->ItemIdAt(i)), TJson(party_info_->ItemCountAt(i)));
+    }
+    state.Set("items", std::move(items));
+    state.Set("gold", TJson(party_info_->Gold));
+    TJson timers = TJson::Array();
+    for (const TLcfgPartyTimer& timer : party_info_->Timers) {
+      TJson entry = TJson::Object();
+      entry.Set("frames", TJson(timer.Frames));
+      entry.Set("running", TJson(timer.Running));
+      entry.Set("shown", TJson(timer.Shown));
+      entry.Set("in_battle", TJson(timer.InBattle));
+      timers.Push(std::move(entry));
+    }
+    state.Set("timers", std::move(timers));
+  }
   const std::string text = state.Dump();
   return platform::WriteFileAtomically(path, text.data(), text.size()).empty();
 }

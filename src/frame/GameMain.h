@@ -22,6 +22,11 @@
 namespace zorv {
 
 class TLcfFieldScene;
+// --- Party and battlers ---
+class TLcfgPlayer;
+class TLcfgMonster;
+class TLcfgPartyInfo;
+class TLcfgTeleport;
 
 class TFormLcfGameMain {
  public:
@@ -68,6 +73,9 @@ class TFormLcfGameMain {
   std::string GameFile(const std::string& name) const;
   void OnFrame();
   bool WriteState(const std::string& path);
+  // --- Party and battlers: a new game's heroes, party and teleport list, no
+  // monsters (until the save container owns them) ---
+  void ResetPartyAndBattlers();
 
   TCommandLine command_line_;
   std::unique_ptr<platform::Platform> platform_;
@@ -76,6 +84,11 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMapTree> map_tree_;
   std::unique_ptr<TLcfMap> current_map_;
   TLcfgSystem system_;
+  // --- Party and battlers ---
+  std::unique_ptr<TLcfgPlayer> heroes_;
+  std::unique_ptr<TLcfgMonster> monsters_;
+  std::unique_ptr<TLcfgPartyInfo> party_info_;
+  std::unique_ptr<TLcfgTeleport> teleport_;
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   TLcfFieldScene* field_ = nullptr;
   std::optional<TScriptedInput> script_;
