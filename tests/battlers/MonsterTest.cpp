@@ -8,7 +8,7 @@
 
 #include "battlers/BattlerFixture.h"
 #include "battlers/PictureFolder.h"
-#include "data/battle/ChunkBytes.h"
+#include "data/ChunkBytes.h"
 
 namespace zorv {
 namespace {

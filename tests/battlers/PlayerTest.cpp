@@ -8,7 +8,7 @@
 
 #include "battlers/BattlerFixture.h"
 #include "data/RecordTestUtil.h"
-#include "data/battle/ChunkBytes.h"
+#include "data/ChunkBytes.h"
 
 namespace zorv {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "data/LD_Attrib.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"

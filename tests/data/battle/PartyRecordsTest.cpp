@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "data/LD_Item.h"
 #include "data/LD_Job.h"
 #include "data/LD_Player.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "data/CatalogJson.h"
 #include "data/LD_Animation.h"
 #include "data/LD_BattleMyCharacter.h"

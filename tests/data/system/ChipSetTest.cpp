@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "data/CatalogJson.h"
 #include "data/LD_ChipSet.h"
 #include "data/RecordTestUtil.h"

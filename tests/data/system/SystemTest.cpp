@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "data/LD_Switch.h"
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"

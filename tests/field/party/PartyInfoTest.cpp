@@ -8,7 +8,7 @@
 #include "battlers/BattlerFixture.h"
 #include "battlers/PictureFolder.h"
 #include "data/RecordTestUtil.h"
-#include "data/battle/ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 

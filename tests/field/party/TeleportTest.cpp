@@ -7,7 +7,7 @@
 
 #include "data/LD_MapTree.h"
 #include "data/RecordTestUtil.h"
-#include "data/battle/ChunkBytes.h"
+#include "data/ChunkBytes.h"
 #include "field/LGD_Teleport.h"
 #include "frame/GameGlobals.h"
 #include "frame/LGD_System.h"
