@@ -6,11 +6,6 @@
 
 namespace zorv {
 
-void TLcfJobLearningItem::DescribeFields(TCatalogFields& fields) {
-  fields.Int(1, "level", Level, 1);
-  fields.Int(2, "skill_id", SkillID, 1);
-}
-
 TLcfJobItem::TLcfJobItem(int32_t id) : TCatalogItem(id) { ResetArrays(); }
 
 void TLcfJobItem::DescribeFields(TCatalogFields& fields) {

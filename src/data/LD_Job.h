@@ -11,16 +11,7 @@
 
 namespace zorv {
 
-// A skill learned on reaching a level; IDs 1..n in list order.
-class TLcfJobLearningItem : public TCatalogItem {
- public:
-  explicit TLcfJobLearningItem(int32_t id) : TCatalogItem(id) {}
-  void DescribeFields(TCatalogFields& fields) override;
-
-  int32_t Level = 1;
-  int32_t SkillID = 1;
-};
-
+using TLcfJobLearningItem = TLcfLearningItem;
 class TLcfJobLearning : public TCatalogOf<TLcfJobLearningItem> {};
 
 class TLcfJobItem : public TCatalogItem {

@@ -22,7 +22,7 @@ int32_t BattleCommandEntry(const TBattleCommands& commands, int index) {
   return commands[static_cast<size_t>(index)];
 }
 
-void TLcfPlayerLearningItem::DescribeFields(TCatalogFields& fields) {
+void TLcfLearningItem::DescribeFields(TCatalogFields& fields) {
   fields.Int(1, "level", Level, 1);
   fields.Int(2, "skill_id", SkillID, 1);
 }

@@ -39,16 +39,18 @@ inline constexpr int32_t kNoBattleCommand = -1;
 // Equipment slots in the order of the initial equipment and of battlers.
 inline constexpr int kEquipmentSlotCount = 5;  // weapon, shield or second weapon, armour, helmet, accessory
 
-// A skill learned on reaching a level; IDs 1..n in list order.
-class TLcfPlayerLearningItem : public TCatalogItem {
+// A skill learned on reaching a level; IDs 1..n in list order. Heroes and
+// classes keep the same record.
+class TLcfLearningItem : public TCatalogItem {
  public:
-  explicit TLcfPlayerLearningItem(int32_t id) : TCatalogItem(id) {}
+  explicit TLcfLearningItem(int32_t id) : TCatalogItem(id) {}
   void DescribeFields(TCatalogFields& fields) override;
 
   int32_t Level = 1;
   int32_t SkillID = 1;
 };
 
+using TLcfPlayerLearningItem = TLcfLearningItem;
 class TLcfPlayerLearning : public TCatalogOf<TLcfPlayerLearningItem> {};
 
 class TLcfPlayerItem : public TCatalogItem {
