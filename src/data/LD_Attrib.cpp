@@ -13,20 +13,7 @@ void TLcfAttribItem::DescribeFields(TCatalogFields& fields) {
 }
 
 int32_t TLcfAttribItem::GetRate(int rank) const {
-  switch (rank) {
-    case 0:
-      return RateA;
-    case 1:
-      return RateB;
-    case 2:
-      return RateC;
-    case 3:
-      return RateD;
-    case 4:
-      return RateE;
-    default:
-      return 0;
-  }
+  return RateOfRank(rank, RateA, RateB, RateC, RateD, RateE);
 }
 
 TLcfAttribItem& TLcfAttrib::Get(int32_t id) const {

@@ -29,6 +29,13 @@ inline constexpr uint8_t kDefaultRank = 2;
   return flags[static_cast<size_t>(k - 1)] != 0;
 }
 
+// The rate of a rank 0-4 among the five rates of an attribute or condition;
+// 0 for any other rank.
+[[nodiscard]] inline int32_t RateOfRank(int rank, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
+  const int32_t rates[kRankCount] = {a, b, c, d, e};
+  return rank >= 0 && rank < kRankCount ? rates[rank] : 0;
+}
+
 inline constexpr uint8_t kAttribPhysical = 0;  // carried by weapons
 inline constexpr uint8_t kAttribMagical = 1;
 

@@ -1,5 +1,7 @@
 #include "data/LD_Status.h"
 
+#include "data/LD_Attrib.h"
+
 namespace zorv {
 
 TLcfStatusItem::TLcfStatusItem(int32_t id) : TCatalogItem(id) { ResetKnockedOut(); }
@@ -74,20 +76,7 @@ void TLcfStatusItem::ReadFromStream(TStreamReader& stream) {
 }
 
 int32_t TLcfStatusItem::GetRate(int rank) const {
-  switch (rank) {
-    case 0:
-      return RateA;
-    case 1:
-      return RateB;
-    case 2:
-      return RateC;
-    case 3:
-      return RateD;
-    case 4:
-      return RateE;
-    default:
-      return 0;
-  }
+  return RateOfRank(rank, RateA, RateB, RateC, RateD, RateE);
 }
 
 TLcfStatusItem& TLcfStatus::Get(int32_t id) const {
