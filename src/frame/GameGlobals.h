@@ -24,6 +24,18 @@ class TLcfgTeleport;
 class TLcfgMap;
 class TLcfgCommonEvent;
 class TLcfSystemGraphic;
+// --- Windows, map runtime, interpreters and the save container ---
+class TLcfMessageWindow;
+class TLcfMessagePool;
+class TLcfgParty;
+class TLcfgShip;
+class TLcfgScreen;
+class TLcfgPicture;
+class TLcfgPanorama;
+class TLcfgScripter;
+class TLcfgBattleScripter;
+class TLcfFieldScene;
+class TLcfgSaveData;
 
 struct TGameGlobals {
   TAuroraDraw* Display = nullptr;
@@ -45,6 +57,25 @@ struct TGameGlobals {
   // The one system graphic: windows, cursors, text colours and fonts. The
   // frame creates it before the first new game; it goes with the globals.
   std::shared_ptr<TLcfSystemGraphic> SystemGraphic;
+  // The one message window and the queue of lines that battle and level-up
+  // logic fill for it.
+  TLcfMessageWindow* MessageWindow = nullptr;
+  TLcfMessagePool* MessagePool = nullptr;
+  // The player character and the three vehicles (index 0 boat, 1 ship,
+  // 2 airship).
+  TLcfgParty* Party = nullptr;
+  TLcfgShip* Ships[3] = {nullptr, nullptr, nullptr};
+  // The screen effects, the pictures and the panorama of the field.
+  TLcfgScreen* Screen = nullptr;
+  TLcfgPicture* Pictures = nullptr;
+  TLcfgPanorama* Panorama = nullptr;
+  // The map interpreter and the battle interpreter.
+  TLcfgScripter* Scripter = nullptr;
+  TLcfgBattleScripter* BattleScripter = nullptr;
+  // Scene 0, for teleports, battles and the inn.
+  TLcfFieldScene* FieldScene = nullptr;
+  // The container that creates, resets, saves and loads all of the above.
+  TLcfgSaveData* SaveData = nullptr;
   // The party's gold for the windows that show it; the party registers it
   // (without it they show 0).
   std::function<int32_t()> PartyGold;
