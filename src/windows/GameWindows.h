@@ -108,6 +108,8 @@ class TLcfWindow {
   [[nodiscard]] int RowHeight() const { return row_height_; }
   [[nodiscard]] int VisibleRows() const { return visible_rows_; }
   [[nodiscard]] int TopMargin() const { return top_margin_; }
+  [[nodiscard]] int ItemX() const { return item_x_; }
+  [[nodiscard]] int ItemWidth() const { return item_width_; }
   [[nodiscard]] int ScrollOffset() const { return scroll_offset_; }
   [[nodiscard]] int BlinkCounter() const { return blink_counter_; }
   [[nodiscard]] int OpenState() const { return open_state_; }
@@ -136,6 +138,13 @@ class TLcfWindow {
   // Clears a row's band of the ring and draws its items.
   void PrepareRow(int row);
   [[nodiscard]] bool RowVisible(int row) const { return row >= top_row_ && row < top_row_ + visible_rows_; }
+  // For windows that lay out their items themselves (the message window's
+  // choices and digits) and restart the arrow blink.
+  void SetItemX(int x) { item_x_ = x; }
+  void SetItemWidth(int width) { item_width_ = width; }
+  void SetTopMargin(int margin) { top_margin_ = margin; }
+  void SetColumnWidth(int width) { column_width_ = width; }
+  void RestartFrameCounter() { frame_counter_ = 0; }
 
  private:
   TAuroraSheet window_, clean_, contents_, background_;

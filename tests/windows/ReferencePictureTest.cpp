@@ -88,7 +88,8 @@ TEST_F(ReferencePictureTest, TextWindowWithCursor) {
       "words",
       // Special glyphs and an escaped dollar sign.
       "$A$B$C$D$E$F $a$b$c $$5",
-      // A pair no font has (an empty full-width cell) between brackets.
+      // Between brackets: a CP932 extension Shinonome lacks (from the Unicode
+      // font) and a user-defined pair no font has (an empty full-width cell).
       "[\x87\x40] [\xF0\x40] end",
       "Cursor on this line",
       // Full-width Latin letters and digits: ＡＢＣ１２３
