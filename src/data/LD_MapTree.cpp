@@ -4,16 +4,34 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/TextEncoding.h"
+
 namespace zorv {
 namespace {
 
 constexpr const char* kNoMap = "Event script referenced a map that does not exist.";
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// The regular file of `folder` that `name` (bytes in `codePage`) names:
+// named with those bytes or in UTF-8, letters compared without regard to
+// case. Among several, the one spelt as the UTF-8 form of the name, else the
+// smallest, so the choice does not depend on the order the folder lists its
+// files in. Empty when there is none.
+std::string MatchGameFile(const std::string& folder, const std::string& name, int codePage) {
+  namespace fs = std::filesystem;
+  const std::string wanted = FileNameKey(codePage, name);
+  const std::string utf8 = ToUtf8(codePage, name);
+  std::string found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string candidate = it->path().filename().string();
+    const std::optional<std::string> utf8_key = Utf8FileNameKey(candidate);
+    if (FileNameKey(codePage, candidate) != wanted && utf8_key != wanted) continue;
+    std::error_code kind_error;
+    if (!it->is_regular_file(kind_error)) continue;
+    if (candidate == utf8) return candidate;
+    if (found.empty() || candidate < found) found = candidate;
   }
-  return text;
+  return found;
 }
 
 }  // namespace
@@ -23,15 +41,12 @@ std::string FindGameFile(const std::string& folder, const std::string& name) {
   const fs::path asked = fs::path(folder) / name;
   std::error_code error;
   if (fs::is_regular_file(asked, error)) return asked.string();
-  const std::string wanted = LowerAscii(name);
-  std::string found;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string candidate = it->path().filename().string();
-    // The smallest of several matches, so that the choice does not depend
-    // on the order the folder lists its files in.
-    if (LowerAscii(candidate) == wanted && it->is_regular_file(error) && (found.empty() || candidate < found)) {
-      found = candidate;
-    }
+  std::string found = MatchGameFile(folder, name, GameCodePage());
+  // A game in another code page may still name a file in Shift-JIS, the
+  // editor's own code page.
+  const bool high = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (found.empty() && high && GameCodePage() != kShiftJisCodePage) {
+    found = MatchGameFile(folder, name, kShiftJisCodePage);
   }
   return found.empty() ? asked.string() : (fs::path(folder) / found).string();
 }

@@ -17,8 +17,9 @@ inline constexpr const char* kMapTreeSignature = "LcfMapTree";
 inline constexpr const char* kMapTreeFileName = "ZORV_RT.lmt";
 
 // The path of `name` inside `folder`, found whatever the letter case of the
-// file there (game files come from Windows). When no file matches, the path
-// as asked, so that opening it fails with that name.
+// file there (game files come from Windows). The name is bytes in the game's
+// code page; the file may carry those bytes or the name in UTF-8. When no
+// file matches, the path as asked, so that opening it fails with that name.
 std::string FindGameFile(const std::string& folder, const std::string& name);
 
 // One random encounter: a monster group.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/TextEncoding.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 
@@ -21,41 +22,28 @@ constexpr const char* kMusicExtensions[] = {"mid", "wav", "mp3"};
 constexpr const char* kSoundExtensions[] = {"wav"};
 constexpr const char* kMovieExtensions[] = {"avi", "mpg"};
 
-// The first byte of a two-byte Shift-JIS character. Its second byte may look
-// like an ASCII letter or a backslash and must be taken as it is.
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// The name as Windows compares it: ASCII letters in lower case, the second
-// bytes of two-byte characters unchanged.
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    const auto c = static_cast<unsigned char>(folded[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return folded;
-}
-
-// Splits at '\' and '/' outside two-byte characters.
-std::vector<std::string_view> SplitComponents(std::string_view path) {
+// Splits at '\' and '/' outside two-byte characters of the code page.
+std::vector<std::string_view> SplitComponents(std::string_view path, int codePage) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(path[i]))) {
-      ++i;
-    } else if (IsSeparator(path[i])) {
+  for (std::size_t i = 0; i < path.size(); i += CharacterSize(codePage, path, i)) {
+    if (IsSeparator(path[i])) {
       parts.push_back(path.substr(start, i - start));
       start = i + 1;
     }
   }
   parts.push_back(path.substr(std::min(start, path.size())));
   return parts;
+}
+
+bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && FileNameKey(kShiftJisCodePage, a) == FileNameKey(kShiftJisCodePage, b);
+}
+
+bool HasHighBytes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // Bytes that make a path leave the folder it is meant for, whatever follows:
@@ -68,8 +56,10 @@ bool HasUnsafeBytes(std::string_view text) {
 
 }  // namespace
 
-// One folder's listing: folded name -> the entries of that name, sorted
-// byte-wise, so the choice among names that differ only in case is fixed.
+// One folder's listing, keyed by the folded names: each entry under the key
+// of its bytes read in the code page and, when its name is UTF-8, under the
+// key of that too. Entries of one key are sorted byte-wise, so the choice
+// among names that differ only in case is fixed.
 class TAssetFolderIndex {
  public:
   struct TEntry {
@@ -77,7 +67,7 @@ class TAssetFolderIndex {
     bool Directory;
   };
 
-  explicit TAssetFolderIndex(const std::string& folder) {
+  TAssetFolderIndex(const std::string& folder, int codePage) : code_page_(codePage) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -87,28 +77,38 @@ class TAssetFolderIndex {
       const bool file = !directory && it->is_regular_file(kind_error);
       if (!directory && !file) continue;
       std::string name = it->path().filename().string();
-      entries_[FoldCase(name)].push_back({std::move(name), directory});
+      std::string key = FileNameKey(codePage, name);
+      std::optional<std::string> utf8_key = Utf8FileNameKey(name);
+      if (utf8_key && *utf8_key != key) entries_[std::move(*utf8_key)].push_back({name, directory});
+      entries_[std::move(key)].push_back({std::move(name), directory});
     }
     for (auto& [key, entries] : entries_) {
       std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
     }
   }
 
-  // The entry for `name` of the wanted kind: the exact spelling if there is
-  // one, else the first in byte order; nullptr when there is none.
-  const TEntry* Find(std::string_view name, bool directory) const {
-    const auto it = entries_.find(FoldCase(name));
+  [[nodiscard]] int CodePage() const { return code_page_; }
+
+  // The entry for `name` (bytes in `codePage`) of the wanted kind: the one
+  // spelt exactly so, else the one spelt as its UTF-8 form, else the first in
+  // byte order; nullptr when there is none.
+  const TEntry* Find(std::string_view name, bool directory, int codePage) const {
+    const auto it = entries_.find(FileNameKey(codePage, name));
     if (it == entries_.end()) return nullptr;
     const TEntry* first = nullptr;
+    const TEntry* utf8 = nullptr;
+    const std::string utf8_name = HasHighBytes(name) ? ToUtf8(codePage, name) : std::string();
     for (const TEntry& entry : it->second) {
       if (entry.Directory != directory) continue;
       if (entry.Name == name) return &entry;
       if (first == nullptr) first = &entry;
+      if (utf8 == nullptr && !utf8_name.empty() && entry.Name == utf8_name) utf8 = &entry;
     }
-    return first;
+    return utf8 != nullptr ? utf8 : first;
   }
 
  private:
+  int code_page_;
   std::unordered_map<std::string, std::vector<TEntry>> entries_;
 };
 
@@ -116,6 +116,7 @@ class TAssetFolderIndex {
 struct TAssetLookup::TRelativePath {
   std::vector<std::string> Folders;
   std::string Stem;
+  int CodePage = kShiftJisCodePage;  // of the bytes of the name
 };
 
 namespace {
@@ -148,9 +149,8 @@ std::span<const char* const> Extensions(TExtensionList list) {
 }
 
 std::optional<TExtensionList> AssetFolderList(std::string_view folder) {
-  const std::string folded = FoldCase(folder);
   for (const TAssetFolder& entry : kAssetFolders) {
-    if (FoldCase(entry.Name) == folded) return entry.List;
+    if (EqualAsciiNoCase(entry.Name, folder)) return entry.List;
   }
   return std::nullopt;
 }
@@ -190,8 +190,8 @@ std::string PackageFolder(const std::string& gameFolder, const std::string& over
   std::string folder = platform::ReadUserSetting(kPackageKeyPath, kPackageValueName).value_or(std::string());
   if (folder.empty() && !gameFolder.empty()) {
     const std::string root = WithTrailingDelimiter(gameFolder);
-    const TAssetFolderIndex listing(root);
-    if (const TAssetFolderIndex::TEntry* rtp = listing.Find("RTP", true)) {
+    const TAssetFolderIndex listing(root, GameCodePage());
+    if (const TAssetFolderIndex::TEntry* rtp = listing.Find("RTP", true, GameCodePage())) {
       folder = root + rtp->Name;
       platform::WriteUserSetting(kPackageKeyPath, kPackageValueName, folder);  // best effort
     }
@@ -227,9 +227,16 @@ void TAssetLookup::SetPackageFolder(const std::string& folder) {
 
 void TAssetLookup::Invalidate() { indexes_.clear(); }
 
+int TAssetLookup::CodePage() const { return code_page_ != 0 ? code_page_ : GameCodePage(); }
+
 const TAssetFolderIndex& TAssetLookup::Index(const std::string& folder) const {
+  const int code_page = CodePage();
   auto it = indexes_.find(folder);
-  if (it == indexes_.end()) it = indexes_.emplace(folder, std::make_unique<TAssetFolderIndex>(folder)).first;
+  if (it != indexes_.end() && it->second->CodePage() != code_page) {
+    indexes_.erase(it);
+    it = indexes_.end();
+  }
+  if (it == indexes_.end()) it = indexes_.emplace(folder, std::make_unique<TAssetFolderIndex>(folder, code_page)).first;
   return *it->second;
 }
 
@@ -239,20 +246,20 @@ std::optional<std::string> TAssetLookup::FindIn(const std::string& root, const T
   // inside `root` whatever the name held.
   std::string found = root;
   for (const std::string& folder : path.Folders) {
-    const TAssetFolderIndex::TEntry* entry = Index(found).Find(folder, true);
+    const TAssetFolderIndex::TEntry* entry = Index(found).Find(folder, true, path.CodePage);
     if (entry == nullptr) return std::nullopt;
     found += entry->Name;
     found += '/';
   }
   const TAssetFolderIndex& index = Index(found);
   if (extensions.empty()) {
-    const TAssetFolderIndex::TEntry* entry = index.Find(path.Stem, false);
+    const TAssetFolderIndex::TEntry* entry = index.Find(path.Stem, false, path.CodePage);
     return entry ? std::optional<std::string>(found + entry->Name) : std::nullopt;
   }
   std::string file;
   for (const char* extension : extensions) {
     file.assign(path.Stem).append(".").append(extension);
-    if (const TAssetFolderIndex::TEntry* entry = index.Find(file, false)) return found + entry->Name;
+    if (const TAssetFolderIndex::TEntry* entry = index.Find(file, false, path.CodePage)) return found + entry->Name;
   }
   return std::nullopt;
 }
@@ -270,24 +277,53 @@ std::optional<std::string> TAssetLookup::FindAnywhere(const TRelativePath& path,
 }
 
 // The last component of `name` is the stem.
-std::optional<TAssetLookup::TRelativePath> TAssetLookup::ParseRelative(std::string_view folder, std::string_view name) {
+std::optional<TAssetLookup::TRelativePath> TAssetLookup::ParseRelative(std::string_view folder, std::string_view name,
+                                                                       int codePage) {
   if (HasUnsafeBytes(folder) || HasUnsafeBytes(name)) return std::nullopt;
   TRelativePath path;
+  path.CodePage = codePage;
   if (!folder.empty()) {
-    const auto parts = SplitComponents(folder);
+    const auto parts = SplitComponents(folder, codePage);
     if (!AddFolders(parts, parts.size(), path.Folders)) return std::nullopt;
   }
-  const auto parts = SplitComponents(name);
+  const auto parts = SplitComponents(name, codePage);
   if (!AddFolders(parts, parts.size() - 1, path.Folders) || parts.back() == "..") return std::nullopt;
   path.Stem = parts.back();
   return path;
 }
 
+std::vector<int> TAssetLookup::NameCodePages(std::string_view folder, std::string_view name) const {
+  std::vector<int> code_pages{CodePage()};
+  // The retry as Shift-JIS only for names that read differently in it.
+  if (code_page_ == 0 && CodePage() != kShiftJisCodePage && (HasHighBytes(folder) || HasHighBytes(name))) {
+    code_pages.push_back(kShiftJisCodePage);
+  }
+  return code_pages;
+}
+
+// A name that is unsafe read in any of its code pages finds nothing and sets
+// `unsafe`.
+std::optional<std::string> TAssetLookup::FindName(std::string_view folder, std::string_view name, TExtensionList list,
+                                                  bool& unsafe) const {
+  std::vector<TRelativePath> paths;
+  for (int code_page : NameCodePages(folder, name)) {
+    std::optional<TRelativePath> path = ParseRelative(folder, name, code_page);
+    unsafe = !path;
+    if (unsafe) return std::nullopt;
+    paths.push_back(std::move(*path));
+  }
+  for (const TRelativePath& path : paths) {
+    if (auto found = FindAnywhere(path, list)) return found;
+  }
+  return std::nullopt;
+}
+
 std::string TAssetLookup::FindAsset(std::string_view name, std::string_view folder, TExtensionList list) const {
   if (name.empty()) return {};
-  const auto path = ParseRelative(folder, name);
-  if (!path) return {};
-  return FindAnywhere(*path, list).value_or(std::string(name));
+  bool unsafe = false;
+  std::optional<std::string> found = FindName(folder, name, list, unsafe);
+  if (unsafe) return {};
+  return found ? std::move(*found) : std::string(name);
 }
 
 std::string TAssetLookup::FindAsset(std::string_view name, std::string_view folder) const {
@@ -299,15 +335,18 @@ std::string TAssetLookup::FindAsset(std::string_view name, std::string_view fold
 std::optional<std::string> TAssetLookup::TryFindAsset(std::string_view name, std::string_view folder,
                                                       TExtensionList list) const {
   if (name.empty()) return std::nullopt;
-  const auto path = ParseRelative(folder, name);
-  return path ? FindAnywhere(*path, list) : std::nullopt;
+  bool unsafe = false;
+  return FindName(folder, name, list, unsafe);
 }
 
 std::optional<std::string> TAssetLookup::FindGameFile(std::string_view relativePath) const {
   if (relativePath.empty() || game_folder_.empty()) return std::nullopt;
-  const auto path = ParseRelative(std::string_view(), relativePath);
-  if (!path || path->Stem.empty()) return std::nullopt;
-  return FindIn(game_folder_, *path, {});
+  for (int code_page : NameCodePages(std::string_view(), relativePath)) {
+    const auto path = ParseRelative(std::string_view(), relativePath, code_page);
+    if (!path || path->Stem.empty()) return std::nullopt;
+    if (auto found = FindIn(game_folder_, *path, {})) return found;
+  }
+  return std::nullopt;
 }
 
 TAssetLookup& GameAssets() {

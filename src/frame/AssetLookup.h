@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zorv {
 
@@ -81,12 +82,21 @@ std::string PackageFolder(const std::string& gameFolder, const std::string& over
 
 // Turns asset names from game data into file paths under the game folder or
 // the package folder. Names may hold sub-folders with '\' or '/' as the
-// separator and are matched whatever the letter case of each component (ASCII
-// letters only; the second byte of a Shift-JIS character is neither folded
-// nor a separator). Where two entries differ only in case, the one whose case
-// matches exactly wins, else the byte-wise smallest name, so the choice never
-// depends on the order in which the system lists a folder. Symbolic links
-// inside the game and package folders are followed.
+// separator and are matched whatever the letter case of each component.
+//
+// A name from game data is bytes in the game's code page (the second byte of
+// a two-byte character is neither folded nor a separator). On disk the file
+// may carry those same bytes, or the name in UTF-8 (as archives unpack here);
+// either is found, and letters compare without regard to case as Windows
+// compares them, accented, Greek, Cyrillic and full-width ones too (Ä and ä).
+// A name of a game in another code page that is found nowhere is tried once
+// more as Shift-JIS, the editor's own code page: translated games keep the
+// Japanese names of the package's files.
+//
+// Where several entries match, the one spelt exactly as asked wins (its
+// bytes, then its UTF-8 form), else the byte-wise smallest name, so the
+// choice never depends on the order in which the system lists a folder.
+// Symbolic links inside the game and package folders are followed.
 //
 // A name that could reach outside the folders (absolute, with a drive or
 // stream colon, a ".." component or a NUL byte) finds nothing, and
@@ -139,20 +149,32 @@ class TAssetLookup {
   // again (after files were added, removed or renamed).
   void Invalidate();
 
+  // The code page names are read in: the game's (0, the default, follows
+  // `GameCodePage` and includes the Shift-JIS retry above) or a fixed one
+  // (exactly that code page, no retry; for weighing candidate code pages).
+  void SetCodePage(int codePage) { code_page_ = codePage; }
+  [[nodiscard]] int CodePage() const;
+
  private:
   struct TRelativePath;
 
-  // `folder` and `name` as one relative path, or nullopt when it is unsafe.
-  static std::optional<TRelativePath> ParseRelative(std::string_view folder, std::string_view name);
+  // `folder` and `name` as one relative path, split by the characters of
+  // `codePage`, or nullopt when it is unsafe.
+  static std::optional<TRelativePath> ParseRelative(std::string_view folder, std::string_view name, int codePage);
+  // The code pages a name is tried in, in order.
+  [[nodiscard]] std::vector<int> NameCodePages(std::string_view folder, std::string_view name) const;
   const TAssetFolderIndex& Index(const std::string& folder) const;
   std::optional<std::string> FindIn(const std::string& root, const TRelativePath& path,
                                     std::span<const char* const> extensions) const;
   std::optional<std::string> FindAnywhere(const TRelativePath& path, TExtensionList list) const;
+  std::optional<std::string> FindName(std::string_view folder, std::string_view name, TExtensionList list,
+                                      bool& unsafe) const;
 
   std::string game_folder_;
   mutable std::optional<std::string> package_folder_;
+  int code_page_ = 0;
   // Folder path -> listing; each folder is listed at most once until
-  // `Invalidate`.
+  // `Invalidate` (or a change of code page, which changes its keys).
   mutable std::unordered_map<std::string, std::unique_ptr<TAssetFolderIndex>> indexes_;
 };
 

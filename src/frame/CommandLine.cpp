@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "data/TextEncoding.h"
+
 namespace zorv {
 namespace {
 
@@ -31,6 +33,13 @@ std::string UsageText() {
          "  --audio-out FILE      write what would be heard as a 44100 Hz stereo 16-bit WAV file\n"
          "  --soundfont FILE      the General MIDI SoundFont for MIDI music (else the stored one,\n"
          "                        else the system's)\n"
+         "  --encoding CP         the code page of the game's text and file names: 932, 936, 949,\n"
+         "                        950, 1250, 1251, 1252, 1253, 1254, 1257, or auto (else the game's\n"
+         "                        ZORV_RT.ini, else detected from the game's texts)\n"
+         "  --load SLOT           start with the game saved in that slot instead of a new game\n"
+         "  --save PASS:SLOT      save the running game into the slot after that pass of the main\n"
+         "                        loop (0: right after start-up or --load; repeatable)\n"
+         "  --save-dir DIR        the folder of the save files (default: the game folder)\n"
          "  --help, --version\n";
 }
 
@@ -74,6 +83,15 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
       if (!value(line.AudioOut)) return std::nullopt;
     } else if (arg == "--soundfont") {
       if (!value(line.SoundFont)) return std::nullopt;
+    } else if (arg == "--encoding") {
+      if (!value(text)) return std::nullopt;
+      const std::optional<int> code_page = ParseCodePage(text);
+      if (!code_page && text != "auto") {
+        error = "--encoding needs a code page (932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1257) or auto, not '" +
+                text + "'";
+        return std::nullopt;
+      }
+      line.Encoding = code_page.value_or(0);
     } else if (arg == "--frames") {
       long long frames = 0;
       if (!value(text)) return std::nullopt;
@@ -90,6 +108,26 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
         return std::nullopt;
       }
       line.Seed = seed;
+    } else if (arg == "--save-dir") {
+      if (!value(line.SaveDir)) return std::nullopt;
+    } else if (arg == "--load") {
+      int slot = 0;
+      if (!value(text)) return std::nullopt;
+      if (!ParseNumber(text, slot)) {
+        error = "--load needs a slot number, not '" + text + "'";
+        return std::nullopt;
+      }
+      line.LoadSlot = slot;
+    } else if (arg == "--save") {
+      if (!value(text)) return std::nullopt;
+      const size_t colon = text.find(':');
+      TSaveRequest save;
+      if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), save.Pass) || save.Pass < 0 ||
+          !ParseNumber(text.substr(colon + 1), save.Slot)) {
+        error = "--save needs PASS:SLOT, not '" + text + "'";
+        return std::nullopt;
+      }
+      line.Saves.push_back(save);
     } else if (arg == "--screenshot") {
       if (!value(text)) return std::nullopt;
       const size_t colon = text.find(':');

@@ -16,6 +16,12 @@ struct TScreenshotRequest {
   std::string Path;
 };
 
+// A save into a slot after a pass of the main loop (0: before the first).
+struct TSaveRequest {
+  long long Pass = 0;
+  int Slot = 0;
+};
+
 struct TCommandLine {
   std::string GameDir;
   std::string RtpDir;
@@ -29,6 +35,14 @@ struct TCommandLine {
   // SoundFont of the MIDI synthesiser (--soundfont).
   std::string AudioOut;
   std::string SoundFont;
+  // The game's code page (--encoding): nullopt when not given, 0 for "auto"
+  // (detect it even when the game's ZORV_RT.ini names one).
+  std::optional<int> Encoding;
+  // Saves: the slot to start from instead of a new game (--load), saves
+  // made as the game runs (--save), and their folder (--save-dir).
+  std::optional<int> LoadSlot;
+  std::vector<TSaveRequest> Saves;
+  std::string SaveDir;
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Positional;

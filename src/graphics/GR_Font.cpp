@@ -1,14 +1,14 @@
 #include "graphics/GR_Font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
+#include "data/TextEncoding.h"
 #include "frame/AssetLookup.h"
+#include "platform/FontFile.h"
 #include "platform/System.h"
 
 namespace zorv {
@@ -20,6 +20,9 @@ constexpr const char* kHalfWidthFile = "shnm6x12r.pcf.gz";
 constexpr const char* kGothicFile = "shnmk12.pcf.gz";
 constexpr const char* kMinchoFile = "shnmk12min.pcf.gz";
 constexpr const char* kFontPackage = "xfonts-shinonome";
+constexpr const char* kUnicodeFile = "b12.pcf.gz";
+constexpr const char* kUnicodeFullFile = "f12.pcf.gz";
+constexpr const char* kUnicodePackage = "xfonts-efont-unicode";
 
 // JIS X 0208 rows and cells run from 1 to 94, stored as 0x21-0x7E.
 constexpr int kJisSide = 94;
@@ -62,17 +65,20 @@ std::optional<std::string> FindBelow(const std::string& folder, const std::strin
   return std::nullopt;
 }
 
-std::string FindFont(const std::vector<std::string>& folders, const char* name) {
+std::optional<std::string> TryFindFont(const std::vector<std::string>& folders, const char* name) {
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
-    if (std::optional<std::string> found = FindBelow(folder, name)) return *found;
+    if (std::optional<std::string> found = FindBelow(folder, name)) return found;
   }
+  return std::nullopt;
+}
+
+std::string FindFont(const std::vector<std::string>& folders, const char* name) {
+  if (std::optional<std::string> found = TryFindFont(folders, name)) return *found;
   throw EFontError(std::string("The font file \"") + name +
                    "\" was not found. Install the Shinonome fonts (Debian package " + kFontPackage + ") or set " +
                    kFontFolderVariable + " to the folder that holds them.");
 }
-
-FT_Library Library(void* library) { return static_cast<FT_Library>(library); }
 
 }  // namespace
 
@@ -91,7 +97,9 @@ std::optional<uint16_t> ShiftJisToJis0208(uint8_t lead, uint8_t trail) {
 }
 
 TFontFiles FindFontFiles(const std::vector<std::string>& folders) {
-  return {FindFont(folders, kHalfWidthFile), FindFont(folders, kGothicFile), FindFont(folders, kMinchoFile)};
+  return {FindFont(folders, kHalfWidthFile), FindFont(folders, kGothicFile), FindFont(folders, kMinchoFile),
+          TryFindFont(folders, kUnicodeFile).value_or(std::string()),
+          TryFindFont(folders, kUnicodeFullFile).value_or(std::string())};
 }
 
 TFontFiles FindFontFiles() {
@@ -103,7 +111,7 @@ TFontFiles FindFontFiles() {
 }
 
 struct TLcfFontSet::TFace {
-  FT_Face Face = nullptr;
+  std::unique_ptr<platform::FontFile> Face;
   int Width = 0;    // the cell width this face fills
   int Ascent = 10;  // pixels from the cell's top to the baseline
 };
@@ -115,20 +123,20 @@ struct TLcfFontSet::TCache {
   // face's first use.
   std::array<std::vector<TGlyphMask>, 2> Full;
   std::array<std::vector<bool>, 2> FullDone;
+  // Unicode glyphs by cell width << 32 | code.
+  std::unordered_map<uint64_t, TGlyphMask> Unicode;
 };
 
 namespace {
 
-void OpenFace(FT_Library library, const std::string& path, FT_Face& face, int& ascent) {
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-    face = nullptr;
-    throw EFontError("The font file \"" + path + "\" could not be opened.");
+void OpenFace(const std::string& path, std::unique_ptr<platform::FontFile>& face, int& ascent) {
+  try {
+    face = platform::FontFile::Open(path);
+  } catch (const platform::FontFileError& error) {
+    throw EFontError(error.what());
   }
-  // PCF faces number glyphs by the font's own encoding through one charmap
-  // that FreeType does not select by itself.
-  if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
-  if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
-  ascent = face->size != nullptr ? static_cast<int>(face->size->metrics.ascender >> 6) : 10;
+  if (!face) throw EFontError("The font file \"" + path + "\" could not be opened.");
+  ascent = face->Ascent();
   if (ascent <= 0 || ascent > kGlyphHeight) ascent = 10;
 }
 
@@ -137,9 +145,6 @@ void OpenFace(FT_Library library, const std::string& path, FT_Face& face, int& a
 TLcfFontSet::TLcfFontSet() : TLcfFontSet(FindFontFiles()) {}
 
 TLcfFontSet::TLcfFontSet(const TFontFiles& files) : cache_(std::make_unique<TCache>()) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) throw EFontError("The font renderer could not be started.");
-  library_ = library;
   try {
     const std::pair<std::unique_ptr<TFace>*, std::pair<const std::string*, int>> faces[] = {
         {&half_width_, {&files.HalfWidth, kHalfGlyphWidth}},
@@ -149,45 +154,50 @@ TLcfFontSet::TLcfFontSet(const TFontFiles& files) : cache_(std::make_unique<TCac
     for (const auto& [slot, file] : faces) {
       *slot = std::make_unique<TFace>();
       (*slot)->Width = file.second;
-      OpenFace(library, *file.first, (*slot)->Face, (*slot)->Ascent);
+      OpenFace(*file.first, (*slot)->Face, (*slot)->Ascent);
+    }
+    if (!files.Unicode.empty()) {
+      unicode_ = std::make_unique<TFace>();
+      unicode_->Width = kFullGlyphWidth;
+      OpenFace(files.Unicode, unicode_->Face, unicode_->Ascent);
+      if (!files.UnicodeFull.empty()) {
+        unicode_full_ = std::make_unique<TFace>();
+        unicode_full_->Width = kFullGlyphWidth;
+        OpenFace(files.UnicodeFull, unicode_full_->Face, unicode_full_->Ascent);
+      }
+    } else if (GameCodePage() != kShiftJisCodePage) {
+      throw EFontError(std::string("The font file \"") + kUnicodeFile + "\" was not found; text in code page " +
+                       std::to_string(GameCodePage()) +
+                       " needs it. Install the /efont/ Unicode fonts (Debian package " + kUnicodePackage + ") or set " +
+                       kFontFolderVariable + " to the folder that holds them.");
     }
   } catch (...) {
-    for (std::unique_ptr<TFace>* face : {&half_width_, &gothic_, &mincho_}) {
-      if (*face && (*face)->Face != nullptr) FT_Done_Face((*face)->Face);
-      face->reset();
-    }
-    FT_Done_FreeType(library);
-    library_ = nullptr;
+    for (std::unique_ptr<TFace>* face : {&half_width_, &gothic_, &mincho_, &unicode_, &unicode_full_}) face->reset();
     throw;
   }
 }
 
-TLcfFontSet::~TLcfFontSet() {
-  for (std::unique_ptr<TFace>* face : {&half_width_, &gothic_, &mincho_}) {
-    if (*face && (*face)->Face != nullptr) FT_Done_Face((*face)->Face);
-  }
-  if (library_ != nullptr) FT_Done_FreeType(Library(library_));
-}
+TLcfFontSet::~TLcfFontSet() = default;
 
-TGlyphMask TLcfFontSet::Render(TFace& face, uint32_t code) {
+TGlyphMask TLcfFontSet::Render(TFace& face, uint32_t code, int cellWidth, int* advance) {
   TGlyphMask mask;
-  const FT_UInt index = FT_Get_Char_Index(face.Face, code);
-  if (index == 0) return mask;
+  if (advance != nullptr) *advance = 0;
+  if (!face.Face->HasGlyph(code)) return mask;
   ++render_count_;
-  if (FT_Load_Glyph(face.Face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return mask;
-  const FT_GlyphSlot slot = face.Face->glyph;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-  if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return mask;
-  for (unsigned int r = 0; r < bitmap.rows; ++r) {
-    const int i = face.Ascent - slot->bitmap_top + static_cast<int>(r);
+  const std::optional<platform::FontGlyph> glyph = face.Face->Render(code);
+  if (!glyph) return mask;
+  // A Unicode glyph narrower than its cell stands in the cell's middle.
+  const int width = glyph->Advance;
+  if (advance != nullptr) *advance = width;
+  const bool unicode = &face == unicode_.get() || &face == unicode_full_.get();
+  const int shift = unicode && width > 0 && width < cellWidth ? (cellWidth - width) / 2 : 0;
+  for (int r = 0; r < glyph->Rows; ++r) {
+    const int i = face.Ascent - glyph->Top + r;
     if (i < 0 || i >= kGlyphHeight) continue;
-    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
-    for (unsigned int c = 0; c < bitmap.width; ++c) {
-      const int j = slot->bitmap_left + static_cast<int>(c);
-      if (j < 0 || j >= face.Width) continue;
-      const bool set = mono ? (row[c / 8] & (0x80 >> (c % 8))) != 0 : row[c] >= 128;
-      if (set) mask.Set(j, i);
+    for (int c = 0; c < glyph->Width; ++c) {
+      const int j = shift + glyph->Left + c;
+      if (j < 0 || j >= cellWidth) continue;
+      if (glyph->Inked(c, r)) mask.Set(j, i);
     }
   }
   return mask;
@@ -195,7 +205,7 @@ TGlyphMask TLcfFontSet::Render(TFace& face, uint32_t code) {
 
 const TGlyphMask& TLcfFontSet::HalfWidthGlyph(uint8_t code) {
   if (!cache_->HalfDone[code]) {
-    cache_->Half[code] = Render(*half_width_, code);
+    cache_->Half[code] = Render(*half_width_, code, half_width_->Width);
     cache_->HalfDone[code] = true;
   }
   return cache_->Half[code];
@@ -214,10 +224,27 @@ const TGlyphMask& TLcfFontSet::FullWidthGlyph(uint8_t lead, uint8_t trail, bool 
   }
   const size_t slot = static_cast<size_t>((*code >> 8) - 0x21) * kJisSide + static_cast<size_t>((*code & 0xFF) - 0x21);
   if (!done[slot]) {
-    glyphs[slot] = Render(mincho ? *mincho_ : *gothic_, *code);
+    TFace& face = mincho ? *mincho_ : *gothic_;
+    glyphs[slot] = Render(face, *code, face.Width);
     done[slot] = true;
   }
   return glyphs[slot];
+}
+
+const TGlyphMask& TLcfFontSet::UnicodeGlyph(char32_t code, int cellWidth) {
+  static const TGlyphMask kEmpty{};
+  if (!unicode_ || code > 0x10FFFF || (cellWidth != kHalfGlyphWidth && cellWidth != kFullGlyphWidth)) return kEmpty;
+  const uint64_t key = static_cast<uint64_t>(cellWidth) << 32 | code;
+  auto it = cache_->Unicode.find(key);
+  if (it == cache_->Unicode.end()) {
+    int advance = 0;
+    TGlyphMask glyph = Render(*unicode_, code, cellWidth, &advance);
+    if (advance > 0 && advance < cellWidth && unicode_full_ && unicode_full_->Face->HasGlyph(code)) {
+      glyph = Render(*unicode_full_, code, cellWidth);
+    }
+    it = cache_->Unicode.emplace(key, glyph).first;
+  }
+  return it->second;
 }
 
 std::shared_ptr<TLcfFontSet> TLcfFontSet::Shared() {

@@ -1,8 +1,10 @@
 // The 12-pixel bitmap fonts that game text is drawn with: half-width glyphs
 // 6 pixels wide for single bytes (JIS X 0201) and full-width glyphs 12 pixels
-// wide for Shift-JIS pairs (JIS X 0208), in a gothic and a mincho face. The
-// glyphs come from the Shinonome PCF fonts through FreeType; each glyph is
-// rendered once and then served from a cache.
+// wide for Shift-JIS pairs (JIS X 0208), in a gothic and a mincho face, from
+// the Shinonome PCF fonts; and glyphs by Unicode character from the /efont/
+// b12 font (6-pixel half width, 12-pixel full width), for games in other code
+// pages and for what Shinonome lacks. FreeType renders each glyph once; a
+// cache serves it afterwards.
 #pragma once
 
 #include <array>
@@ -56,9 +58,11 @@ struct TGlyphMask {
 
 // Where the fonts live on this machine.
 struct TFontFiles {
-  std::string HalfWidth;  // shnm6x12r.pcf.gz: JIS X 0201
-  std::string Gothic;     // shnmk12.pcf.gz: JIS X 0208 gothic, for "MS Gothic"
-  std::string Mincho;     // shnmk12min.pcf.gz: JIS X 0208 mincho, for "MS Mincho"
+  std::string HalfWidth;    // shnm6x12r.pcf.gz: JIS X 0201
+  std::string Gothic;       // shnmk12.pcf.gz: JIS X 0208 gothic, for "MS Gothic"
+  std::string Mincho;       // shnmk12min.pcf.gz: JIS X 0208 mincho, for "MS Mincho"
+  std::string Unicode;      // b12.pcf.gz: Unicode, half and full width; empty when not installed
+  std::string UnicodeFull;  // f12.pcf.gz: Unicode, all full width; empty when not installed
 };
 
 // The environment variable and the per-user setting (value "FontFolder" of
@@ -67,11 +71,13 @@ struct TFontFiles {
 inline constexpr const char* kFontFolderVariable = "ZORV_FONT_DIR";
 inline constexpr const char* kFontFolderSetting = "FontFolder";
 
-// Finds the three files: in the folder of ZORV_FONT_DIR, then the folder of
-// the per-user setting, then the user's and the system's font folders (XDG
-// data folders, /usr/share/fonts, /usr/local/share/fonts), each searched with
-// its sub-folders. A missing file raises EFontError with a message that names
-// the file and the package that installs it.
+// Finds the files: in the folder of ZORV_FONT_DIR, then the folder of the
+// per-user setting, then the user's and the system's font folders (XDG data
+// folders, /usr/share/fonts, /usr/local/share/fonts), each searched with its
+// sub-folders. A missing Shinonome file raises EFontError with a message that
+// names the file and the package that installs it; a missing Unicode font
+// leaves `Unicode` empty (a Japanese game needs it only for the few
+// characters Shinonome lacks).
 [[nodiscard]] TFontFiles FindFontFiles();
 // The same search in the given folders only (for tests and tools).
 [[nodiscard]] TFontFiles FindFontFiles(const std::vector<std::string>& folders);
@@ -80,7 +86,9 @@ class TLcfFontSet {
  public:
   // Opens the fonts found by `FindFontFiles`.
   TLcfFontSet();
-  // Opens these files; one that FreeType cannot open raises EFontError.
+  // Opens these files; one that FreeType cannot open raises EFontError, and
+  // so does a missing Unicode font while the game's code page is not
+  // Shift-JIS (nothing could be drawn).
   explicit TLcfFontSet(const TFontFiles& files);
   ~TLcfFontSet();
   TLcfFontSet(const TLcfFontSet&) = delete;
@@ -90,9 +98,17 @@ class TLcfFontSet {
   // font does not cover.
   [[nodiscard]] const TGlyphMask& HalfWidthGlyph(uint8_t code);
   // The glyph of a Shift-JIS pair, 12 pixels wide, in the gothic or the
-  // mincho face; an empty cell for a pair no font covers (such as the CP932
-  // extensions 87 40 and ED 40).
+  // mincho face; an empty cell for a pair Shinonome does not cover (such as
+  // the CP932 extensions 87 40 and ED 40).
   [[nodiscard]] const TGlyphMask& FullWidthGlyph(uint8_t lead, uint8_t trail, bool mincho);
+  // The glyph of a Unicode character in a cell `cellWidth` (6 or 12) pixels
+  // wide. Where b12 has a half-width glyph for a full-width cell (circled
+  // numbers, Greek or Cyrillic letters of a two-byte code page), f12's
+  // full-width one is taken; failing that the narrow glyph is centred. A
+  // glyph wider than its cell is cut at its right edge. An empty cell when
+  // the Unicode fonts lack the character or are not there.
+  [[nodiscard]] const TGlyphMask& UnicodeGlyph(char32_t code, int cellWidth);
+  [[nodiscard]] bool HasUnicodeFont() const { return unicode_ != nullptr; }
 
   // Glyphs rendered through FreeType so far (each at most once).
   [[nodiscard]] int RenderCount() const { return render_count_; }
@@ -104,9 +120,11 @@ class TLcfFontSet {
   struct TFace;
   struct TCache;
 
-  TGlyphMask Render(TFace& face, uint32_t code);
+  // `advance` (when given) receives the glyph's own width, 0 when the face
+  // lacks it.
+  TGlyphMask Render(TFace& face, uint32_t code, int cellWidth, int* advance = nullptr);
 
-  std::unique_ptr<TFace> half_width_, gothic_, mincho_;
+  std::unique_ptr<TFace> half_width_, gothic_, mincho_, unicode_, unicode_full_;
   std::unique_ptr<TCache> cache_;
   void* library_ = nullptr;  // FT_Library, kept out of this header
   int render_count_ = 0;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "data/TextEncoding.h"
 #include "frame/AssetLookup.h"
 #include "graphics/GR_ExFont.h"
 
@@ -17,11 +18,12 @@ constexpr int kCursorCellX = 64;
 constexpr int kCursorCellStep = 32;
 
 // The four full-width marks that may still be drawn exactly at the right
-// limit of a line, as the line's last character.
+// limit of a line, as the line's last character: 、。，． in whatever code
+// page the game is.
 bool IsClosingMark(std::string_view text, size_t pos) {
-  if (pos + 1 >= text.size() || static_cast<uint8_t>(text[pos]) != 0x81) return false;
-  const uint8_t trail = static_cast<uint8_t>(text[pos + 1]);
-  return trail >= 0x41 && trail <= 0x44;  // 、。，．
+  if (CharacterSize(text, pos) != 2) return false;
+  const char32_t code = CharacterCode(GameCodePage(), text.substr(pos, 2));
+  return code == 0x3001 || code == 0x3002 || code == 0xFF0C || code == 0xFF0E;
 }
 
 int Modulo(int value, int divisor) {
@@ -103,8 +105,7 @@ int TLcfSystemGraphic::TextWidth(std::string_view text) {
     } else if (c == '$' && pos + 1 < text.size() && text[pos + 1] == '$') {
       width += kHalfGlyphWidth;
       pos += 2;
-    } else if (IsShiftJisLeadByte(c) && pos + 1 < text.size() &&
-               IsShiftJisTrailByte(static_cast<uint8_t>(text[pos + 1]))) {
+    } else if (CharacterSize(text, pos) == 2) {
       width += kFullGlyphWidth;
       pos += 2;
     } else {
@@ -121,6 +122,12 @@ TGlyphMask TLcfSystemGraphic::GlyphAt(std::string_view text, size_t pos, size_t&
   const uint8_t next = has_next ? static_cast<uint8_t>(text[pos + 1]) : 0;
   bytes = 1;
   advance = kHalfGlyphWidth;
+  const int code_page = GameCodePage();
+  const auto single = [&](uint8_t byte) -> const TGlyphMask& {
+    if (code_page == kShiftJisCodePage) return fonts_->HalfWidthGlyph(byte);
+    const char character = static_cast<char>(byte);
+    return fonts_->UnicodeGlyph(CharacterCode(code_page, std::string_view(&character, 1)), kHalfGlyphWidth);
+  };
   if (c == '$' && has_next) {
     if (const std::optional<TExFontCell> cell = ExFontCell(static_cast<char>(next))) {
       bytes = 2;
@@ -129,16 +136,22 @@ TGlyphMask TLcfSystemGraphic::GlyphAt(std::string_view text, size_t pos, size_t&
     }
     // "$$" stands for one dollar sign.
     if (next == '$') bytes = 2;
-    return fonts_->HalfWidthGlyph('$');
+    return single('$');
   }
-  if (IsShiftJisLeadByte(c)) {
+  if (IsLeadByte(code_page, c)) {
     // A lead byte without its trail byte is drawn as a space.
-    if (!has_next || !IsShiftJisTrailByte(next)) return {};
+    if (CharacterSize(code_page, text, pos) != 2) return {};
     bytes = 2;
     advance = kFullGlyphWidth;
-    return fonts_->FullWidthGlyph(c, next, mincho_);
+    if (code_page == kShiftJisCodePage) {
+      // Shinonome first; the Unicode font fills its gaps (the CP932
+      // extensions such as the circled numbers).
+      const TGlyphMask& glyph = fonts_->FullWidthGlyph(c, next, mincho_);
+      if (!glyph.Empty()) return glyph;
+    }
+    return fonts_->UnicodeGlyph(CharacterCode(code_page, text.substr(pos, 2)), kFullGlyphWidth);
   }
-  return fonts_->HalfWidthGlyph(c);
+  return single(c);
 }
 
 int TLcfSystemGraphic::DrawText(TAuroraSheet& sheet, int x, int y, std::string_view text, int colour) {

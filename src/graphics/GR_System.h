@@ -1,8 +1,8 @@
 // The system graphic: the game's "System", "System2" and "Frame" pictures
 // that give every window its background, frame and cursor, text its colours
 // and shadow, and the battle screen its gauges, marks and digits; plus the
-// text renderer that draws Shift-JIS text with those colours, and the
-// special glyphs of "$A" to "$z".
+// text renderer that draws text in the game's code page with those colours,
+// and the special glyphs of "$A" to "$z".
 #pragma once
 
 #include <array>
@@ -70,12 +70,15 @@ class TLcfSystemGraphic {
   // --- Into a sheet (palette indices copied; the sheet uses the system
   // palette). ---
 
-  // Draws Shift-JIS text at (x, y) in text colour `colour` (0-19) with the
-  // shadow; returns the x after the text. Code 1 is a narrow space of 3
-  // pixels; "$" and a letter draw a special glyph 12 pixels wide; "$$"
-  // draws one "$". Characters that would cross the sheet's right edge less
-  // 6 pixels are skipped (but advance), except the full-width marks
-  // "、。，．" exactly at that limit.
+  // Draws text in the game's code page at (x, y) in text colour `colour`
+  // (0-19) with the shadow; returns the x after the text. A single byte is
+  // 6 pixels wide and a two-byte character 12 in every code page: Shift-JIS
+  // from the Shinonome fonts (the Unicode font filling their gaps), any
+  // other code page through Unicode from the Unicode font. Code 1 is a
+  // narrow space of 3 pixels; "$" and a letter draw a special glyph 12
+  // pixels wide; "$$" draws one "$". Characters that would cross the
+  // sheet's right edge less 6 pixels are skipped (but advance), except the
+  // full-width marks "、。，．" exactly at that limit.
   int DrawText(TAuroraSheet& sheet, int x, int y, std::string_view text, int colour);
   // Width of text in pixels as DrawText advances over it.
   [[nodiscard]] static int TextWidth(std::string_view text);

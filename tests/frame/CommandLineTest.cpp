@@ -98,6 +98,28 @@ TEST(CommandLineTest, BadOptionsAreRefused) {
   EXPECT_NE(error.find("--bogus"), std::string::npos);
 }
 
+TEST(CommandLineTest, TheEncodingIsACodePageOrAuto) {
+  const std::pair<std::vector<std::string>, std::optional<int>> cases[] = {
+      {{}, std::nullopt},
+      {{"--encoding", "1252"}, 1252},
+      {{"--encoding", "CP936"}, 936},
+      {{"--encoding", "big5"}, 950},
+      {{"--encoding", "auto"}, 0},
+  };
+  for (const auto& [args, encoding] : cases) {
+    std::string error;
+    const std::optional<TCommandLine> line = ParseCommandLine(args, error);
+    ASSERT_TRUE(line.has_value()) << error;
+    EXPECT_EQ(line->Encoding, encoding);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--encoding"}, {"--encoding", "437"}, {"--encoding", "utf-8"}, {"--encoding", ""}}) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, error).has_value()) << args.back();
+    EXPECT_NE(error.find("--encoding"), std::string::npos) << error;
+  }
+}
+
 TEST(CommandLineTest, SingleDashAndPlainWordsArePositional) {
   std::string error;
   const std::optional<TCommandLine> line = ParseCommandLine({"-x", "-", "TestPlay"}, error);

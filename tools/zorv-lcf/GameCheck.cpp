@@ -1,13 +1,38 @@
 #include "tools/zorv-lcf/GameCheck.h"
 
 #include <filesystem>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/TextEncoding.h"
+#include "frame/CodePageChoice.h"
 
 namespace zorv {
+namespace {
+
+// "code page: 1252 (Western European), score 812.5; all: 932 -3120.0, ..."
+// with the asset names found for the code pages that came close.
+void ReportCodePage(const std::string& folder, std::ostream& out) {
+  const TCodePageDetection detection = DetectGameCodePage(folder);
+  const TCodePageScore& chosen = detection.Chosen();
+  const auto number = [](double value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << value;
+    return text.str();
+  };
+  out << "code page: " << CodePageDescription(detection.CodePage) << ", score " << number(chosen.Score) << "; all:";
+  for (const TCodePageScore& score : detection.Scores) {
+    out << " " << score.CodePage << " " << number(score.Score);
+    if (score.AssetsFound >= 0) out << " (" << score.AssetsFound << " asset names found)";
+  }
+  out << "\n";
+}
+
+}  // namespace
 
 int CheckGame(const std::string& folder, std::ostream& out) {
   const std::filesystem::path root(folder);
@@ -25,9 +50,9 @@ int CheckGame(const std::string& folder, std::ostream& out) {
         << database->Monsters.Count() << " monsters, " << database->MonsterGroups.Count() << " monster groups, "
         << database->Terrain.Count() << " terrain, " << database->Attributes.Count() << " attributes, "
         << database->Conditions.Count() << " conditions, " << database->Animations.Count() << " battle animations, "
-        << database->BattlerAnimations.Count() << " battler animations, " << database->ChipSets.Count()
-        << " tilesets, " << database->CommonEvents.Count() << " common events, " << database->Switches.Count()
-        << " switches, " << database->Variables.Count() << " variables\n";
+        << database->BattlerAnimations.Count() << " battler animations, " << database->ChipSets.Count() << " tilesets, "
+        << database->CommonEvents.Count() << " common events, " << database->Switches.Count() << " switches, "
+        << database->Variables.Count() << " variables\n";
   } catch (const std::exception& error) {
     report_error(kDataBaseFileName, error);
   }
@@ -68,6 +93,7 @@ int CheckGame(const std::string& folder, std::ostream& out) {
     }
     out << "maps: " << loaded << " loaded, " << events << " events\n";
   }
+  ReportCodePage(folder, out);
   out << (failures == 0 ? "ok" : "FAILED") << "\n";
   return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Loads a game folder's database, map tree and every map the tree lists,
-// and reports counts and the first error of each file.
+// and reports counts, the first error of each file, and the code page the
+// game's texts are detected to be in with the scores of all candidates.
 #pragma once
 
 #include <ostream>
