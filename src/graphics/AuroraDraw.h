@@ -1,6 +1,7 @@
 // The display: owns the 320 x 240 board, shows it in a window or full
 // screen, paces the game at a fixed frame rate with a lag count, switches
-// screen modes on F4, Alt+Enter and F5, and turns F12 into a game reset.
+// screen modes on F4, Alt+Enter and F5, turns F12 into a game reset, and
+// plays movies inside the game screen.
 #pragma once
 
 #include <functional>
@@ -64,6 +65,9 @@ class TAuroraDraw {
   int Run();
   // Ends `Run` after `OnMain` returns (the battle test's end).
   void Close() { closing_ = true; }
+  // Posts a close request as the window's close button does: the next
+  // message processing unwinds with `EAuroraDrawAbort`.
+  void PostClose() { close_posted_ = true; }
 
   // The application exception handler: back to the window, then the error
   // box captioned with the application title.
@@ -82,6 +86,18 @@ class TAuroraDraw {
   // window was closed, `EAuroraDrawReset` on F12.
   void ProcessMessages();
   [[noreturn]] void RequestReset();
+
+  // Plays the video of a movie file inside the rectangle (left, top, width,
+  // height) of the game screen, one frame loop of its own that presents and
+  // waits like the main loop, and returns when the movie has ended; the
+  // picture under the rectangle is back afterwards. No key stops it, but a
+  // reset or a close unwinds through it as anywhere else. A file that
+  // cannot be played is skipped with a warning on stderr (false); so is
+  // every movie when `UseMovie` is false, silently.
+  bool PlayMovie(const std::string& path, int left, int top, int width, int height);
+  // True while a movie plays, and the rectangle it plays in (empty when none).
+  [[nodiscard]] bool MoviePlaying() const { return movie_playing_; }
+  [[nodiscard]] const TRect& MovieRect() const { return movie_rect_; }
 
   // Milliseconds since the display was created.
   [[nodiscard]] double Elapsed();
@@ -110,11 +126,14 @@ class TAuroraDraw {
   bool started_ = false;
   bool running_ = false;
   bool closing_ = false;
+  bool close_posted_ = false;
   double time_origin_ = 0;
   double second_base_ = 0;
   int frame_count_ = 0;
   double frame_time_ = 50.0;
   long long frames_waited_ = 0;
+  bool movie_playing_ = false;
+  TRect movie_rect_;
 };
 
 }  // namespace zorv
