@@ -86,6 +86,8 @@ void TLcfgPlayerItem::Clear() {
   WeaponInUse = 0;
   BattleAuto = false;
   ClassChanging = false;
+  RepeatedCommand = 0;
+  RepeatCount = 1;
   BattleItems.clear();
   Commands.fill(kNoBattleCommand);
   // A hero the database lacks (from an older save) keeps the plain state.

@@ -179,6 +179,10 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   int WeaponInUse = 0;         // 0 the right hand (slot 0), 1 the left hand (slot 1)
   bool BattleAuto = false;     // acts by itself in this battle
   bool ClassChanging = false;  // a class change is in progress
+  // Set by an event: while the hero's battle command is this one, its
+  // attack strikes `RepeatCount` times over.
+  int32_t RepeatedCommand = 0;
+  int32_t RepeatCount = 1;
   std::vector<std::pair<int, int>> BattleItems;
 
  protected:

@@ -248,6 +248,7 @@ void TLcfgSystem::StopMusic() {
 void TLcfgSystem::PlaySound(const TLcfSound& sound) const {
   if (sound.Name == kAudioOff) return;
   HarmonyPlaySound(SoundFile(sound.Name), sound.Volume, sound.Tempo, sound.Balance);
+  if (OnSoundPlayed) OnSoundPlayed(sound);
 }
 
 void TLcfgSystem::ReserveSystemSounds() const {

@@ -142,6 +142,8 @@ class TLcfgSystem : public TCatalogBaseItem {
   std::function<void(const std::string& name)> SetSlotHeroName;
   // Called after music starts: the display restarts its frame clock.
   std::function<void()> OnMusicStarted;
+  // Called with each sound effect played (the state report's last sound).
+  std::function<void(const TLcfSound& sound)> OnSoundPlayed;
 
  private:
   void ReloadSystemGraphic();

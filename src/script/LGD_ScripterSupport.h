@@ -1,0 +1,70 @@
+// What the command handlers share: the game objects they act on, the
+// value(m, v) rule of their arguments and the usual after-steps.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "battlers/LGD_Player.h"
+#include "data/Catalog.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_PartyInfo.h"
+#include "field/LS_Field.h"
+#include "frame/GameGlobals.h"
+#include "frame/LGD_System.h"
+
+namespace zorv::scripter {
+
+inline constexpr const char* kHeroMissing = "Event script referenced a hero that does not exist.";
+inline constexpr const char* kMonsterMissing = "Event script referenced a monster that does not exist.";
+
+// The system state; every game has one.
+inline TLcfgSystem& System() {
+  if (Game().System == nullptr) throw std::logic_error("LGD_Scripter: no system state");
+  return *Game().System;
+}
+
+inline TLcfgPartyInfo& Party() {
+  if (Game().PartyInfo == nullptr) throw std::logic_error("LGD_Scripter: no party");
+  return *Game().PartyInfo;
+}
+
+// The runtime hero with that ID; raises the hero error when there is none.
+inline TLcfgPlayerItem& Hero(int32_t id) {
+  if (Game().Heroes == nullptr) throw ELcfError(kHeroMissing);
+  return Game().Heroes->Get(id);
+}
+
+// m = 0: the number v; m = 1: the value of variable v; any other m: 0.
+inline int32_t Value(int32_t mode, int32_t v) {
+  if (mode == 0) return v;
+  if (mode == 1) return System().GetVariable(v);
+  return 0;
+}
+
+inline int32_t Variable(int32_t id) { return System().GetVariable(id); }
+
+// -n without the overflow of the smallest int.
+inline int32_t Negated(int32_t n) {
+  return n == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -n;
+}
+
+inline bool InField() { return Game().System != nullptr && Game().System->Scene == kSceneField; }
+inline bool InBattleScene() { return Game().System != nullptr && Game().System->Scene == kSceneBattle; }
+
+// Every map event selects its page again.
+inline void RefreshPages() {
+  if (Game().Map != nullptr) Game().Map->RefreshPages();
+}
+
+inline void RefreshPlayerGraphic() {
+  if (Game().PartyInfo != nullptr && Game().PartyInfo->RefreshPlayerGraphic) Game().PartyInfo->RefreshPlayerGraphic();
+}
+
+// In the field: game over when nobody in the party can act.
+inline void CheckPartyDefeated() {
+  if (InField() && Game().FieldScene != nullptr) Game().FieldScene->CheckPartyDefeated();
+}
+
+}  // namespace zorv::scripter
