@@ -182,6 +182,8 @@ class TLcfgCharacter : public TCatalogItem {
   [[nodiscard]] static TLcfgMap& Map();
   // The idle counter one higher, never past the largest value.
   void CountIdleFrame();
+  // One drawing of the character with its anchor at (x, y), shake added.
+  void DrawAt(TAuroraBoard& board, int x, int y);
 
  private:
   void RouteStep(const TLcfMoveRoute& route, int32_t& position, bool forced, int32_t beginPosition);
@@ -190,7 +192,6 @@ class TLcfgCharacter : public TCatalogItem {
   bool ScanJump(const TLcfMoveRoute& route, int32_t begin, int32_t& endIndex, int32_t& targetX, int32_t& targetY);
   // A turn or face command's effect on the move direction.
   void ApplyTurn(int32_t code);
-  void DrawAt(TAuroraBoard& board, int x, int y);
 
   int32_t frequency_before_route_ = 2;
 };

@@ -235,7 +235,9 @@ TEST(GameMainTest, FieldSceneWithForceDrawIsDrawnEvenWhenBehind) {
                       if (updates != 3) return;
                       program.platform->AdvanceClock(200);
                       Game().System->Scene = kSceneField;
-                      static_cast<TLcfFieldScene*>(program.main->Scene(kSceneField))->ForceDraw = force;
+                      auto* field = static_cast<TLcfFieldScene*>(program.main->Scene(kSceneField));
+                      field->ForceDraw = force;
+                      field->Shown = true;  // no fade-in: only the main loop's rule is under test
                     }));
     }),
               0);
@@ -438,7 +440,10 @@ TEST(GameMainTest, MissingRuntimePackageIsReportedAndEndsWithCodeZero) {
   Program with_package({}, 30);
   with_package.folder.Write("ZORV_RT.ini", "[ZORV_RT]\nGameTitle=Packaged\n");
   std::filesystem::create_directories(with_package.folder.Path() / "RTP");
-  EXPECT_EQ(with_package.Run(), 0);
+  EXPECT_EQ(with_package.Run([&](TFormLcfGameMain& main) {
+    main.SetScene(kSceneTitle, std::make_unique<TestScene>(kSceneTitle, with_package.log));
+  }),
+            0);
   EXPECT_TRUE(with_package.platform->Messages().empty());
   EXPECT_EQ(with_package.main->Passes(), 10);
 }
