@@ -12,34 +12,8 @@ namespace {
 
 // A skill without an animation still takes this long, with a sound.
 constexpr int kSilentAnimationFrames = 20;
-// Each timing reaches this many frame indexes.
-constexpr int kTimingSpan = 6;
 
 }  // namespace
-
-TAnimationTiming AnimationTimingAt(const TLcfAnimationItem& animation, int frameIndex) {
-  TAnimationTiming timing;
-  if (frameIndex < 0 || frameIndex >= animation.FrameCount() + 10) return timing;
-  for (int i = 0; i < animation.Timings.Count(); ++i) {
-    const TLcfAnimationTimingItem& entry = *animation.Timings.Items(i);
-    const int64_t k = int64_t{frameIndex} - entry.Frame + 1;
-    if (k < 0 || k >= kTimingSpan) continue;
-    const int level = static_cast<int>(std::min<int64_t>(31, int64_t{entry.FlashPower} * (7 - k) / 6));
-    if (entry.FlashScope == kAnimationScopeTarget) {
-      timing.TargetRed = entry.FlashRed;
-      timing.TargetGreen = entry.FlashGreen;
-      timing.TargetBlue = entry.FlashBlue;
-      timing.TargetLevel = level;
-    } else if (entry.FlashScope == kAnimationScopeScreen) {
-      timing.ScreenRed = entry.FlashRed;
-      timing.ScreenGreen = entry.FlashGreen;
-      timing.ScreenBlue = entry.FlashBlue;
-      timing.ScreenLevel = level;
-    }
-    timing.Shake = entry.ShakeScope;
-  }
-  return timing;
-}
 
 void TLcfgAnimationPlayer::Show(int32_t id, bool mirror, int target) {
   if (id != 0) static_cast<void>(DataBase().Animations.Get(id));

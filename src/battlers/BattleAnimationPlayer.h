@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "graphics/GR_Animation.h"
+
 namespace zorv {
 
 class TLcfAnimationItem;
@@ -20,19 +22,6 @@ inline constexpr int kAnimationTargetScreen = -2;
 inline constexpr int kAnimationShakeStrength = 3;
 inline constexpr int kAnimationShakeSpeed = 4;
 inline constexpr int kAnimationShakeFrames = 30;
-
-// What an animation's timings ask for at one frame index (frames run at 30 a
-// second: index = game frame div 2). Levels are 0-31; 0 is no flash.
-struct TAnimationTiming {
-  int TargetRed = 0, TargetGreen = 0, TargetBlue = 0, TargetLevel = 0;
-  int ScreenRed = 0, ScreenGreen = 0, ScreenBlue = 0, ScreenLevel = 0;
-  int Shake = 0;  // 0 none, 1 the target, 2 the screen
-};
-
-// Each timing of frame F covers indexes F - 1 to F + 4 with a flash that
-// fades over them; a later timing overwrites an earlier one. Indexes beyond
-// the frames plus ten have nothing.
-[[nodiscard]] TAnimationTiming AnimationTimingAt(const TLcfAnimationItem& animation, int frameIndex);
 
 class TLcfgAnimationPlayer {
  public:
