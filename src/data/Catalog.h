@@ -43,6 +43,11 @@ enum class TFieldKind : uint8_t {
 // held in memory (little-endian in the file).
 enum class TElementType : uint8_t { UInt8, Int16, UInt16, Int32 };
 
+// How a field appears in the JSON form when its bytes mean more than their
+// numbers: event scripts and move routes are shown command by command, and
+// the sizes stored beside them, which the writer recomputes, are left out.
+enum class TJsonForm : uint8_t { Plain, Derived, EventScript, MoveRoute };
+
 // The descriptor of one field: what `DescribeFields` reports for a chunk ID.
 struct TCatalogVarData {
   uint32_t ID = 0;
@@ -53,6 +58,7 @@ struct TCatalogVarData {
   TElementType Element = TElementType::UInt8;
   bool IsBool = false;     // a byte field held as bool
   bool SkipEmpty = false;  // a string left out when empty
+  TJsonForm Form = TJsonForm::Plain;
   int32_t DefaultInt = 0, InitialInt = 0;
   uint8_t DefaultByte = 0, InitialByte = 0;
   double DefaultDouble = 0, InitialDouble = 0;
@@ -98,6 +104,8 @@ class TCatalogFields {
   // An owned list or record, written as a chunk whose payload is its stream.
   void List(uint32_t id, const char* name, TCatalog& list);
   void Record(uint32_t id, const char* name, TCatalogBaseItem& record);
+  // The JSON form of the field described last.
+  void Form(TJsonForm form) { fields_->back().Form = form; }
 
   [[nodiscard]] std::vector<TCatalogVarData>& Fields() { return *fields_; }
   // The field of a chunk ID, or nullptr.

@@ -1,7 +1,11 @@
 #include "data/CatalogJson.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+
+#include "data/LD_Event.h"
+#include "data/LD_MoveRoute.h"
 
 namespace zorv {
 namespace {
@@ -89,7 +93,157 @@ void BufferFromJson(std::vector<T>& out, const TJson& json, const std::string& w
   }
 }
 
+// Scripts and move routes are shown one command a line, so that people can
+// read and change them; a block that is no script stays a list of bytes.
+TJson ScriptToJson(const std::vector<uint8_t>& block) {
+  TLcfEventScriptList script;
+  try {
+    script.Decode(block);
+  } catch (const EStreamReadError&) {
+    return ElementsToJson(block.data(), block.size());
+  }
+  TJson array = TJson::Array();
+  for (const TLcfEventScriptLine& line : script) {
+    TJson command = TJson::Object();
+    command.Set("code", TJson(int64_t{line.Code}));
+    command.Set("indent", TJson(int64_t{line.Indent}));
+    command.Set("args", ElementsToJson(line.Args.data(), line.Args.size()));
+    command.Set("text", TJson(BytesToJsonText(line.Text)));
+    array.Push(std::move(command.SetSingleLine()));
+  }
+  return array;
+}
+
+// The keys an object may hold; anything else is refused, so a misspelt key
+// is not silently dropped.
+void CheckKeys(const TJson& json, std::initializer_list<const char*> allowed, const std::string& where) {
+  for (const auto& [key, value] : json.AsObject(where)) {
+    bool known = false;
+    for (const char* name : allowed) known = known || key == name;
+    if (!known) throw EJsonError(where + "." + key + ": no such field");
+  }
+}
+
+int32_t OptionalInt(const TJson& json, const char* key, int32_t fallback, const std::string& where) {
+  const TJson* value = json.Find(key);
+  if (value == nullptr) return fallback;
+  return static_cast<int32_t>(CheckedInteger(*value, where + "." + key, std::numeric_limits<int32_t>::min(),
+                                             std::numeric_limits<int32_t>::max()));
+}
+
+std::string OptionalText(const TJson& json, const char* key, const std::string& where) {
+  const TJson* value = json.Find(key);
+  if (value == nullptr) return {};
+  return JsonTextToBytes(value->AsString(where + "." + key), where + "." + key);
+}
+
+// A list of commands, or (as older dumps wrote it) of the block's bytes.
+bool IsCommandList(const TJson::TArray& array) { return array.empty() || array[0].IsObject(); }
+
+std::vector<uint8_t> ScriptFromJson(const TJson& json, const std::string& where) {
+  const TJson::TArray& array = json.AsArray(where);
+  if (!IsCommandList(array)) {
+    std::vector<uint8_t> bytes;
+    BufferFromJson(bytes, json, where, TElementType::UInt8);
+    return bytes;
+  }
+  TLcfEventScriptList script;
+  for (size_t i = 0; i < array.size(); ++i) {
+    const std::string at = where + "[" + std::to_string(i) + "]";
+    const TJson& command = array[i];
+    CheckKeys(command, {"code", "indent", "args", "text"}, at);
+    if (command.Find("code") == nullptr) throw EJsonError(at + ": needs \"code\"");
+    TLcfEventScriptLine& line = script.Append();
+    line.Code = OptionalInt(command, "code", 0, at);
+    line.Indent = OptionalInt(command, "indent", 0, at);
+    line.Text = OptionalText(command, "text", at);
+    if (const TJson* args = command.Find("args")) BufferFromJson(line.Args, *args, at + ".args", TElementType::Int32);
+  }
+  return script.Encode();
+}
+
+TJson MoveRouteToJson(const std::vector<uint8_t>& block) {
+  std::vector<TLcfMoveRouteItem> commands;
+  try {
+    commands = DecodeMoveRoute(block);
+  } catch (const EStreamReadError&) {
+    return ElementsToJson(block.data(), block.size());
+  }
+  TJson array = TJson::Array();
+  for (const TLcfMoveRouteItem& item : commands) {
+    TJson command = TJson::Object();
+    command.Set("code", TJson(int64_t{item.Code}));
+    switch (static_cast<TLcfMoveCode>(item.Code)) {
+      case TLcfMoveCode::SwitchOn:
+      case TLcfMoveCode::SwitchOff:
+        command.Set("switch_id", TJson(int64_t{item.SwitchID}));
+        break;
+      case TLcfMoveCode::ChangeGraphic:
+        command.Set("name", TJson(BytesToJsonText(item.GraphicName)));
+        command.Set("index", TJson(int64_t{item.GraphicIndex}));
+        break;
+      case TLcfMoveCode::PlaySound:
+        command.Set("name", TJson(BytesToJsonText(item.SoundName)));
+        command.Set("volume", TJson(int64_t{item.Volume}));
+        command.Set("tempo", TJson(int64_t{item.Tempo}));
+        command.Set("balance", TJson(int64_t{item.Balance}));
+        break;
+      default:
+        break;
+    }
+    array.Push(std::move(command.SetSingleLine()));
+  }
+  return array;
+}
+
+std::vector<uint8_t> MoveRouteFromJson(const TJson& json, const std::string& where) {
+  const TJson::TArray& array = json.AsArray(where);
+  if (!IsCommandList(array)) {
+    std::vector<uint8_t> bytes;
+    BufferFromJson(bytes, json, where, TElementType::UInt8);
+    return bytes;
+  }
+  std::vector<TLcfMoveRouteItem> commands;
+  for (size_t i = 0; i < array.size(); ++i) {
+    const std::string at = where + "[" + std::to_string(i) + "]";
+    const TJson& command = array[i];
+    if (command.Find("code") == nullptr) throw EJsonError(at + ": needs \"code\"");
+    TLcfMoveRouteItem& item = commands.emplace_back();
+    item.Code = OptionalInt(command, "code", 0, at);
+    switch (static_cast<TLcfMoveCode>(item.Code)) {
+      case TLcfMoveCode::SwitchOn:
+      case TLcfMoveCode::SwitchOff:
+        CheckKeys(command, {"code", "switch_id"}, at);
+        item.SwitchID = OptionalInt(command, "switch_id", 0, at);
+        break;
+      case TLcfMoveCode::ChangeGraphic:
+        CheckKeys(command, {"code", "name", "index"}, at);
+        item.GraphicName = OptionalText(command, "name", at);
+        item.GraphicIndex = OptionalInt(command, "index", 0, at);
+        break;
+      case TLcfMoveCode::PlaySound:
+        CheckKeys(command, {"code", "name", "volume", "tempo", "balance"}, at);
+        item.SoundName = OptionalText(command, "name", at);
+        item.Volume = OptionalInt(command, "volume", 100, at);
+        item.Tempo = OptionalInt(command, "tempo", 100, at);
+        item.Balance = OptionalInt(command, "balance", 50, at);
+        break;
+      default:
+        CheckKeys(command, {"code"}, at);
+        break;
+    }
+  }
+  TStreamWriter stream;
+  EncodeMoveRoute(commands, stream);
+  return stream.Bytes();
+}
+
 TJson FieldToJson(const TCatalogVarData& field) {
+  switch (field.Form) {
+    case TJsonForm::EventScript: return ScriptToJson(*static_cast<const std::vector<uint8_t>*>(field.Data));
+    case TJsonForm::MoveRoute: return MoveRouteToJson(*static_cast<const std::vector<uint8_t>*>(field.Data));
+    default: break;
+  }
   switch (field.Kind) {
     case TFieldKind::Int: return TJson(int64_t{*static_cast<const int32_t*>(field.Data)});
     case TFieldKind::Byte:
@@ -126,6 +280,15 @@ TJson FieldToJson(const TCatalogVarData& field) {
 }
 
 void FieldFromJson(TCatalogVarData& field, const TJson& json, const std::string& where) {
+  switch (field.Form) {
+    case TJsonForm::EventScript:
+      *static_cast<std::vector<uint8_t>*>(field.Data) = ScriptFromJson(json, where);
+      return;
+    case TJsonForm::MoveRoute:
+      *static_cast<std::vector<uint8_t>*>(field.Data) = MoveRouteFromJson(json, where);
+      return;
+    default: break;
+  }
   switch (field.Kind) {
     case TFieldKind::Int:
       *static_cast<int32_t*>(field.Data) = static_cast<int32_t>(
@@ -220,7 +383,9 @@ TJson RecordToJson(TCatalogBaseItem& record) {
   TCatalogFields fields(false);
   record.DescribeFields(fields);
   TJson json = TJson::Object();
-  for (const TCatalogVarData& field : fields.Fields()) json.Set(field.Name, FieldToJson(field));
+  for (const TCatalogVarData& field : fields.Fields()) {
+    if (field.Form != TJsonForm::Derived) json.Set(field.Name, FieldToJson(field));
+  }
   if (!record.UnknownChunks().empty()) json.Set("_unknown", UnknownToJson(record.UnknownChunks()));
   return json;
 }

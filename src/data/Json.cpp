@@ -302,9 +302,7 @@ std::string TJson::Dump() const {
   return out;
 }
 
-void TJson::DumpTo(std::string& out, int indent) const {
-  const std::string pad(static_cast<size_t>(indent + 2), ' ');
-  const std::string close_pad(static_cast<size_t>(indent), ' ');
+bool TJson::DumpScalar(std::string& out) const {
   if (IsNull()) {
     out += "null";
   } else if (IsBool()) {
@@ -320,7 +318,44 @@ void TJson::DumpTo(std::string& out, int indent) const {
     out += number;
   } else if (IsString()) {
     DumpString(out, std::get<std::string>(value_));
-  } else if (IsArray()) {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TJson::DumpLine(std::string& out) const {
+  if (DumpScalar(out)) return;
+  if (IsArray()) {
+    const TArray& array = std::get<TArray>(value_);
+    out += '[';
+    for (size_t i = 0; i < array.size(); ++i) {
+      if (i > 0) out += ", ";
+      array[i].DumpLine(out);
+    }
+    out += ']';
+    return;
+  }
+  const TObject& object = std::get<TObject>(value_);
+  out += '{';
+  for (size_t i = 0; i < object.size(); ++i) {
+    if (i > 0) out += ", ";
+    DumpString(out, object[i].first);
+    out += ": ";
+    object[i].second.DumpLine(out);
+  }
+  out += '}';
+}
+
+void TJson::DumpTo(std::string& out, int indent) const {
+  const std::string pad(static_cast<size_t>(indent + 2), ' ');
+  const std::string close_pad(static_cast<size_t>(indent), ' ');
+  if (single_line_) {
+    DumpLine(out);
+    return;
+  }
+  if (DumpScalar(out)) return;
+  if (IsArray()) {
     const TArray& array = std::get<TArray>(value_);
     if (array.empty()) {
       out += "[]";

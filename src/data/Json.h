@@ -62,7 +62,16 @@ class TJson {
   // Appends to an array.
   void Push(TJson value) { MutableArray().push_back(std::move(value)); }
 
-  // Two-space indented text; short arrays of numbers stay on one line.
+  // Asks `Dump` to write this value, with everything in it, on one line
+  // (one command of a script, say). Parsing never sets it.
+  TJson& SetSingleLine(bool on = true) {
+    single_line_ = on;
+    return *this;
+  }
+  [[nodiscard]] bool SingleLine() const { return single_line_; }
+
+  // Two-space indented text; arrays of numbers and values marked single-line
+  // stay on one line.
   [[nodiscard]] std::string Dump() const;
   // Parses JSON text; errors name the line and column. Nesting deeper than
   // 256 levels is refused.
@@ -70,7 +79,11 @@ class TJson {
 
  private:
   void DumpTo(std::string& out, int indent) const;
+  void DumpLine(std::string& out) const;
+  // Null, booleans, numbers and strings; false for arrays and objects.
+  bool DumpScalar(std::string& out) const;
   std::variant<std::monostate, bool, int64_t, double, std::string, TArray, TObject> value_;
+  bool single_line_ = false;
 };
 
 // Strings of game files are bytes in the game's code page. In JSON each byte

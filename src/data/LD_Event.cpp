@@ -69,7 +69,9 @@ void TLcfEventScriptList::Assign(const TLcfEventScriptList& source) {
 
 void TLcfBaseEventPageItem::DescribeScript(TCatalogFields& fields, uint32_t sizeId, uint32_t dataId) {
   fields.Int(sizeId, "script_size", ScriptSize);
+  fields.Form(TJsonForm::Derived);
   fields.Buffer(dataId, "script", ScriptData);
+  fields.Form(TJsonForm::EventScript);
 }
 
 void TLcfBaseEventPageItem::Clear() {

@@ -59,7 +59,9 @@ void EncodeMoveRoute(const std::vector<TLcfMoveRouteItem>& commands, TStreamWrit
 
 void TLcfMoveRoute::DescribeFields(TCatalogFields& fields) {
   fields.Int(11, "commands_size", CommandSize);
+  fields.Form(TJsonForm::Derived);
   fields.Buffer(12, "commands", CommandData);
+  fields.Form(TJsonForm::MoveRoute);
   fields.Bool(21, "repeat", Repeat, true);
   fields.Bool(22, "skippable", Skippable);
 }

@@ -162,6 +162,70 @@ TEST(LcfEventPage, ScriptBlockSetDirectlyIsWritten) {
   EXPECT_EQ(copy.Script, TwoLineScript());
 }
 
+// People read and edit scripts and routes in the JSON form: one command a
+// line, without the sizes the writer recomputes; older dumps that hold the
+// bytes still build.
+TEST(LcfEventPage, JsonShowsScriptAndRouteCommandByCommand) {
+  TLcfEventPageItem source(1);
+  source.Script = TwoLineScript();
+  source.MoveRoute.Append(int32_t(TLcfMoveCode::SwitchOn)).SwitchID = 7;
+  TLcfMoveRouteItem& sound = source.MoveRoute.Append(int32_t(TLcfMoveCode::PlaySound));
+  sound.SoundName = "Step";
+  sound.Volume = 80;
+  source.MoveRoute.Append(int32_t(TLcfMoveCode::MoveLeft));
+  const TBytes expected = testing::WriteRecord(source);
+
+  const std::string text = RecordToJson(source).Dump();
+  EXPECT_NE(text.find("  \"script\": [\n"
+                      "    {\"code\": 10110, \"indent\": 1, \"args\": [-1, 300], \"text\": \"Hi\"},\n"
+                      "    {\"code\": 0, \"indent\": 0, \"args\": [], \"text\": \"\"}\n"
+                      "  ]"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    \"commands\": [\n"
+                      "      {\"code\": 32, \"switch_id\": 7},\n"
+                      "      {\"code\": 35, \"name\": \"Step\", \"volume\": 80, \"tempo\": 100, \"balance\": 50},\n"
+                      "      {\"code\": 3}\n"
+                      "    ]"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("script_size"), std::string::npos);
+  EXPECT_EQ(text.find("commands_size"), std::string::npos);
+
+  TLcfEventPageItem back(1);
+  RecordFromJson(back, TJson::Parse(text), "page");
+  EXPECT_EQ(testing::WriteRecord(back), expected);
+
+  // Missing keys take their defaults; the byte form of older dumps is read.
+  TLcfEventPageItem shorter(1);
+  RecordFromJson(shorter,
+                 TJson::Parse(R"({"script": [{"code": 10110, "indent": 1, "args": [-1, 300], "text": "Hi"},)"
+                              R"( {"code": 0}], "move_route": {"commands": [32, 7, 35, 4, 83, 116, 101, 112,)"
+                              R"( 80, 100, 50, 3]}})"),
+                 "page");
+  EXPECT_EQ(testing::WriteRecord(shorter), expected);
+}
+
+TEST(LcfEventPage, JsonRefusesCommandsItCannotStore) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"script": [{"indent": 0}]})", "page.script[0]: needs \"code\""},
+      {R"({"script": [{"code": 0, "arg": [1]}]})", "page.script[0].arg: no such field"},
+      {R"({"script": [{"code": 0, "args": [4294967296]}]})", "page.script[0].args[0]: 4294967296 is outside"},
+      {R"({"move_route": {"commands": [{"code": 3, "switch_id": 2}]}})",
+       "page.move_route.commands[0].switch_id: no such field"},
+      {R"({"move_route": {"commands": [{"code": 34, "name": 5}]}})", "page.move_route.commands[0].name: expected"},
+  };
+  for (const auto& [json, message] : cases) {
+    TLcfEventPageItem page(1);
+    try {
+      RecordFromJson(page, TJson::Parse(json), "page");
+      ADD_FAILURE() << json << " was accepted";
+    } catch (const EJsonError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << json << ": " << error.what();
+    }
+  }
+}
+
 TEST(LcfEventPage, ScriptBlockThatDoesNotDecodeFailsTheRead) {
   TLcfEventPageItem page(1);
   EXPECT_THROW(ReadRecord(page, RecordBytes({Chunk(52, {0x05, 0x00, 0x09, 'x'})})), EStreamReadError);

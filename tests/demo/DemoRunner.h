@@ -1,0 +1,40 @@
+// Runs the built player headless as a process on a copy of the demo game of
+// the test's own, with a settings store of its own, so that saves and
+// settings never touch the build tree or the user's files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/GameTestSupport.h"
+
+namespace zorv::test {
+
+class TDemoRunner {
+ public:
+  struct TOutcome {
+    int Code = -1;
+    std::string Err;
+  };
+
+  // Copies the built game folder.
+  TDemoRunner();
+
+  [[nodiscard]] const std::filesystem::path& GameDir() const { return game_; }
+  // A file in the test's own output folder.
+  [[nodiscard]] std::string File(const std::string& name) const { return output_.File(name); }
+  [[nodiscard]] std::string Read(const std::string& name) const { return output_.Read(name); }
+  void Write(const std::string& name, const std::string& text) const { output_.Write(name, text); }
+
+  // Runs `zorv-rt --headless --seed 1 --game-dir GAME` with `options` after
+  // them; the seed makes the villagers who walk about walk the same way in
+  // every run.
+  TOutcome Run(const std::vector<std::string>& options) const;
+
+ private:
+  testing::TempFolder config_, output_;
+  std::filesystem::path game_;
+};
+
+}  // namespace zorv::test
