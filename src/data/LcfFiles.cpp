@@ -68,15 +68,27 @@ std::vector<uint8_t> MapFromJson(const TJson& json) {
   return map->SaveToBytes();
 }
 
-}  // namespace
-
-const std::vector<TLcfFileKind>& LcfFileKinds() {
-  static const std::vector<TLcfFileKind> kinds = {
+std::vector<TLcfFileKind>& Kinds() {
+  static std::vector<TLcfFileKind> kinds = {
       {"database", kDataBaseSignature, DataBaseToJson, DataBaseFromJson},
       {"map_tree", kMapTreeSignature, MapTreeToJson, MapTreeFromJson},
       {"map", kMapSignature, MapToJson, MapFromJson},
   };
   return kinds;
+}
+
+}  // namespace
+
+const std::vector<TLcfFileKind>& LcfFileKinds() { return Kinds(); }
+
+void RegisterLcfFileKind(const TLcfFileKind& kind) {
+  for (TLcfFileKind& known : Kinds()) {
+    if (std::string(known.Name) == kind.Name) {
+      known = kind;
+      return;
+    }
+  }
+  Kinds().push_back(kind);
 }
 
 const TLcfFileKind* DetectLcfFileKind(const std::vector<uint8_t>& bytes) {

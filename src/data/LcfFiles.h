@@ -20,6 +20,9 @@ struct TLcfFileKind {
 };
 
 const std::vector<TLcfFileKind>& LcfFileKinds();
+// Adds a kind whose records live in a higher library (the save file); a
+// kind of the same name is replaced.
+void RegisterLcfFileKind(const TLcfFileKind& kind);
 // The kind whose signature the bytes start with, or nullptr.
 const TLcfFileKind* DetectLcfFileKind(const std::vector<uint8_t>& bytes);
 const TLcfFileKind* FindLcfFileKind(const std::string& name);

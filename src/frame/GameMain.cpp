@@ -18,11 +18,14 @@
 #include "data/DataBaseObj.h"
 #include "data/Json.h"
 #include "data/Random.h"
+#include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
 #include "frame/AssetLookup.h"
+#include "frame/CodePageChoice.h"
 #include "frame/GameGlobals.h"
+#include "frame/GameWiring.h"
 #include "graphics/GR_System.h"
 #include "graphics/PngWriter.h"
 #include "platform/IniFile.h"
@@ -34,6 +37,7 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
 #include "scenes/LS_Title.h"
+#include "scenes/SaveData.h"
 
 namespace zorv {
 namespace {
@@ -59,12 +63,16 @@ const char* SceneName(int scene) {
 }  // namespace
 
 TFormLcfGameMain::TFormLcfGameMain(TCommandLine commandLine, std::unique_ptr<platform::Platform> platform)
-    : command_line_(std::move(commandLine)), platform_(std::move(platform)) {}
+    : command_line_(std::move(commandLine)),
+      platform_(std::move(platform)),
+      save_data_(std::make_unique<TLcfgSaveData>()),
+      system_(save_data_->System()) {}
 
 TFormLcfGameMain::~TFormLcfGameMain() {
   // Scenes, input and display go in creation order's reverse; the globals
   // must not point at them afterwards.
   for (auto& scene : scenes_) scene.reset();
+  wiring_.reset();
   HarmonyDone();
   input_.reset();
   display_.reset();
@@ -114,6 +122,7 @@ int TFormLcfGameMain::Run() {
     return 0;
   }
   GameAssets() = TAssetLookup(game.GameFolder, package);
+  ApplyGameCodePage(command_line_.Encoding, game.GameFolder);
 
   int code = 0;
   FormCreate();
@@ -207,20 +216,11 @@ void TFormLcfGameMain::FormShow() {
     graphic.SetFontChoice(font != 0);
   };
 
-  system_.Clear();
-
-  // --- Party and battlers: made once the database is there, then a new
-  // game's state. ---
-  heroes_ = std::make_unique<TLcfgPlayer>();
-  monsters_ = std::make_unique<TLcfgMonster>();
-  party_info_ = std::make_unique<TLcfgPartyInfo>();
-  teleport_ = std::make_unique<TLcfgTeleport>();
-  game.Heroes = heroes_.get();
-  game.Monsters = monsters_.get();
-  game.PartyInfo = party_info_.get();
-  game.Teleport = teleport_.get();
-  game.PartyGold = [this] { return party_info_->Gold; };
-  SetFieldView(party_info_.get());
+  // The game objects are the game state container's; they take a new
+  // game's state once the database is there.
+  save_data_->SaveFolder = command_line_.SaveDir;
+  game.PartyGold = [this] { return save_data_->PartyInfo().Gold; };
+  SetFieldView(&save_data_->PartyInfo());
   // Damage and heal popups in the system font.
   BattlerHooks().DrawPopupText = [](TAuroraSheet& sheet, const std::string& text, int colour) {
     if (!Game().SystemGraphic) return;
@@ -229,10 +229,10 @@ void TFormLcfGameMain::FormShow() {
     sheet.UpdateColorTable();
     graphic.DrawText(sheet, 0, 0, text, colour);
   };
-  ResetPartyAndBattlers();
 
   auto field = std::make_unique<TLcfFieldScene>();
   field_ = field.get();
+  game.FieldScene = field_;
   scenes_[kSceneField] = std::move(field);
   scenes_[kSceneMenu] = std::make_unique<TLcfMenuScene>();
   scenes_[kSceneBattle] = std::make_unique<TLcfBattleScene>();
@@ -242,6 +242,12 @@ void TFormLcfGameMain::FormShow() {
   scenes_[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   scenes_[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
   scenes_[kSceneDebug] = std::make_unique<TLcfDebugScene>();
+  // The links go in before the first reset: the common events it builds
+  // take their parallel interpreters from them.
+  wiring_ = std::make_unique<TGameWiring>();
+  wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
+                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]));
+  save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }
 
@@ -255,11 +261,15 @@ void TFormLcfGameMain::AuroraDrawMain() {
     TLcfScene* active = Scene(scene);
     if (active != nullptr) active->Update();
     // A switch costs no frame: the next scene updates at once.
-    if (system_.Scene != scene) continue;
+    if (system_.Scene != scene) {
+      SaveAfterPass(passes_);
+      continue;
+    }
     if (display_->FrameLag() < display_->MaxLag() / 2 || (scene == kSceneField && field_->ForceDraw)) {
       if (active != nullptr) active->Draw();
       display_->Flip();
     }
+    SaveAfterPass(passes_);
     display_->WaitFrame();
   }
   display_->Close();
@@ -272,17 +282,48 @@ void TFormLcfGameMain::ResetGame() {
   board.Clear();
   board.Brightness = 0;
   display_->Flip();
-  system_.Clear();
-  ResetPartyAndBattlers();  // --- Party and battlers ---
+  const bool loaded = LoadStartSlot();
+  if (!loaded) save_data_->ResetAll();
   for (int scene = kSceneField; scene <= kSceneGameOver; ++scene) scenes_[scene]->Reset();
+  if (passes_ == 0) SaveAfterPass(0);
   // Keeps the F12 that caused the reset from counting as a new press, and
   // gives a short black pause.
   while (platform_->KeyHeld(platform::Key::F12)) display_->WaitFrame();
   for (int i = 0; i < 20; ++i) display_->WaitFrame();
   if (Game().BattleTestMode) {
     SetUpBattleTest();
+  } else if (loaded) {
+    StartLoadedGame();
   } else {
     system_.Scene = kSceneTitle;
+  }
+}
+
+bool TFormLcfGameMain::LoadStartSlot() {
+  if (!command_line_.LoadSlot || start_slot_taken_ || Game().BattleTestMode) return false;
+  start_slot_taken_ = true;
+  const int slot = *command_line_.LoadSlot;
+  if (!save_data_->LoadGame(slot)) {
+    throw std::runtime_error("There is no saved game in slot " + std::to_string(slot) + ": \"" +
+                             save_data_->SavePath(slot) + "\" does not exist.");
+  }
+  return true;
+}
+
+void TFormLcfGameMain::StartLoadedGame() {
+  // As after loading in the save scene: the saved music from its start, the
+  // map's pages selected again, the map faded in.
+  system_.Scene = kSceneField;
+  system_.CurrentMusic.FadeIn = 0;
+  system_.PlayMusic(system_.CurrentMusic, true);
+  save_data_->Map().RefreshPages();
+  field_->FadeIn(3);
+}
+
+void TFormLcfGameMain::SaveAfterPass(long long pass) {
+  // The save alone: the save count and the last saved slot stay.
+  for (const TSaveRequest& save : command_line_.Saves) {
+    if (save.Pass == pass) save_data_->SaveGame(save.Slot);
   }
 }
 
@@ -303,14 +344,15 @@ void TFormLcfGameMain::SetUpBattleTest() {
 
   // --- Party and battlers: the test party with its levels and equipment,
   // fully recovered, 99 of every item the battle can use. ---
-  while (party_info_->MemberCount() > 0) party_info_->RemoveMember(party_info_->MemberIdAt(0));
+  TLcfgPartyInfo& party_info = save_data_->PartyInfo();
+  while (party_info.MemberCount() > 0) party_info.RemoveMember(party_info.MemberIdAt(0));
   const TLcfTestPlayer& test_party = DataBase().System.TestPlayers;
   for (int i = 0; i < test_party.Count(); ++i) {
     const TLcfTestPlayerItem& entry = *test_party.Items(i);
     // An entry for a hero the database no longer has is left out.
-    TLcfgPlayerItem* hero = heroes_->Find(entry.PlayerID);
+    TLcfgPlayerItem* hero = save_data_->Heroes().Find(entry.PlayerID);
     if (hero == nullptr) continue;
-    party_info_->AddMember(entry.PlayerID);
+    party_info.AddMember(entry.PlayerID);
     hero->ChangeLevel(-100, false);
     hero->ChangeLevel(entry.Level - 1, false);
     for (int slot = 0; slot < kEquipmentSlotCount; ++slot) hero->Unequip(slot);
@@ -321,19 +363,10 @@ void TFormLcfGameMain::SetUpBattleTest() {
     hero->FullRecovery();
   }
   for (int item = 1; item <= DataBase().Items.Count(); ++item) {
-    if (party_info_->ItemUsableHere(item)) party_info_->AddItem(item, TLcfgPartyInfo::kMaxItemCount);
+    if (party_info.ItemUsableHere(item)) party_info.AddItem(item, TLcfgPartyInfo::kMaxItemCount);
   }
   system_.PlayMusic(system_.SystemMusic(TSystemMusicRole::Battle), true);
   system_.PlaySystemSound(TSystemSoundRole::BattleStart);
-}
-
-void TFormLcfGameMain::ResetPartyAndBattlers() {
-  // In the order of the save file: heroes, party, teleport list; then the
-  // monster group, which is not saved.
-  heroes_->Reset();
-  party_info_->Clear();
-  teleport_->Clear();
-  monsters_->Clear();
 }
 
 void TFormLcfGameMain::FormCloseQuery() {
@@ -380,11 +413,11 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
   }
   state.Set("variables", std::move(variables));
   // --- Party and battlers: the members, the inventory, gold and timers. ---
-  if (party_info_ != nullptr) {
+  if (TLcfgPartyInfo* party_info = Game().PartyInfo) {
     try {
       TJson party = TJson::Array();
-      for (int i = 0; i < party_info_->MemberCount(); ++i) {
-        const TLcfgPlayerItem& hero = *party_info_->MemberAt(i);
+      for (int i = 0; i < party_info->MemberCount(); ++i) {
+        const TLcfgPlayerItem& hero = *party_info->MemberAt(i);
         TJson member = TJson::Object();
         member.Set("id", TJson(hero.ID));
         member.Set("name", TJson(BytesToJsonText(hero.DisplayName())));
@@ -404,13 +437,13 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
       state.Set("party", TJson(BytesToJsonText(error.what())));
     }
     TJson items = TJson::Object();
-    for (int i = 0; i < party_info_->InventoryCount(); ++i) {
-      items.Set(std::to_string(party_info_->ItemIdAt(i)), TJson(party_info_->ItemCountAt(i)));
+    for (int i = 0; i < party_info->InventoryCount(); ++i) {
+      items.Set(std::to_string(party_info->ItemIdAt(i)), TJson(party_info->ItemCountAt(i)));
     }
     state.Set("items", std::move(items));
-    state.Set("gold", TJson(party_info_->Gold));
+    state.Set("gold", TJson(party_info->Gold));
     TJson timers = TJson::Array();
-    for (const TLcfgPartyTimer& timer : party_info_->Timers) {
+    for (const TLcfgPartyTimer& timer : party_info->Timers) {
       TJson entry = TJson::Object();
       entry.Set("frames", TJson(timer.Frames));
       entry.Set("running", TJson(timer.Running));
@@ -419,6 +452,13 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
       timers.Push(std::move(entry));
     }
     state.Set("timers", std::move(timers));
+  }
+  if (wiring_) {
+    try {
+      TGameWiring::AddState(state);
+    } catch (const std::exception& error) {
+      state.Set("state_error", TJson(BytesToJsonText(error.what())));
+    }
   }
   const std::string text = state.Dump();
   return platform::WriteFileAtomically(path, text.data(), text.size()).empty();

@@ -22,11 +22,8 @@
 namespace zorv {
 
 class TLcfFieldScene;
-// --- Party and battlers ---
-class TLcfgPlayer;
-class TLcfgMonster;
-class TLcfgPartyInfo;
-class TLcfgTeleport;
+class TLcfgSaveData;
+class TGameWiring;
 
 class TFormLcfGameMain {
  public:
@@ -53,6 +50,7 @@ class TFormLcfGameMain {
   [[nodiscard]] platform::Platform& Platform() { return *platform_; }
   [[nodiscard]] TAuroraDraw* Display() { return display_.get(); }
   [[nodiscard]] TLcfgSystem& System() { return system_; }
+  [[nodiscard]] TLcfgSaveData& SaveData() { return *save_data_; }
   [[nodiscard]] TLcfScene* Scene(int number);
   [[nodiscard]] long long Passes() const { return passes_; }
   [[nodiscard]] const std::string& GameTitle() const { return game_title_; }
@@ -73,9 +71,11 @@ class TFormLcfGameMain {
   std::string GameFile(const std::string& name) const;
   void OnFrame();
   bool WriteState(const std::string& path);
-  // --- Party and battlers: a new game's heroes, party and teleport list, no
-  // monsters (until the save container owns them) ---
-  void ResetPartyAndBattlers();
+  // The first start with --load: that slot's game instead of a new one.
+  bool LoadStartSlot();
+  void StartLoadedGame();
+  // The --save requests of that pass.
+  void SaveAfterPass(long long pass);
 
   TCommandLine command_line_;
   std::unique_ptr<platform::Platform> platform_;
@@ -83,13 +83,13 @@ class TFormLcfGameMain {
   std::unique_ptr<TMultiInput> input_;
   std::unique_ptr<TLcfMapTree> map_tree_;
   std::unique_ptr<TLcfMap> current_map_;
-  TLcfgSystem system_;
-  // --- Party and battlers ---
-  std::unique_ptr<TLcfgPlayer> heroes_;
-  std::unique_ptr<TLcfgMonster> monsters_;
-  std::unique_ptr<TLcfgPartyInfo> party_info_;
-  std::unique_ptr<TLcfgTeleport> teleport_;
+  // Every runtime object of the game; the system state is the one used
+  // all over the loop.
+  std::unique_ptr<TLcfgSaveData> save_data_;
+  TLcfgSystem& system_;
+  bool start_slot_taken_ = false;
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
+  std::unique_ptr<TGameWiring> wiring_;
   TLcfFieldScene* field_ = nullptr;
   std::optional<TScriptedInput> script_;
   std::string game_title_;

@@ -1,14 +1,66 @@
 #include "scenes/LS_SaveFile.h"
 
+#include "field/LGD_Map.h"
+#include "field/LS_Field.h"
 #include "frame/GameGlobals.h"
+#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
+#include "input/MultiInput.h"
+#include "scenes/SaveData.h"
 
 namespace zorv {
+namespace {
 
-void TLcfSaveFileScene::Reset() { TLcfScene::Reset(); }
+void WaitFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Game().Display->WaitFrame();
+}
 
-void TLcfSaveFileScene::Update() {}
+}  // namespace
 
-void TLcfSaveFileScene::Draw() { Game().Display->Board().Clear(); }
+void TLcfSaveFileScene::Reset() {
+  TLcfScene::Reset();
+  OpenedForSaving = false;
+  ReturnToMenu = false;
+  Slot = 1;
+}
+
+void TLcfSaveFileScene::Update() {
+  TLcfgSystem& system = *Game().System;
+  Slot = system.GetVariable(kVariableSaveSlot);
+  if (OpenedForSaving) {
+    Save();
+  } else {
+    Load();
+  }
+  if (Game().Input != nullptr && Game().Input->Triggered().Has(KeyCancel)) {
+    system.PlaySystemSound(TSystemSoundRole::Cancel);
+    system.Scene = OpenedForSaving && ReturnToMenu ? kSceneMenu : kSceneField;
+  }
+}
+
+void TLcfSaveFileScene::Save() {
+  TLcfgSystem& system = *Game().System;
+  // The count and the slot go into the save itself.
+  system.LastSavedSlot = Slot;
+  ++system.SaveCount;
+  Game().SaveData->SaveGame(Slot);
+  system.Scene = ReturnToMenu ? kSceneMenu : kSceneField;
+}
+
+void TLcfSaveFileScene::Load() {
+  TLcfgSystem& system = *Game().System;
+  system.FadeOutMusic(800);
+  WaitFrames(48);
+  system.StopMusic();
+  WaitFrames(16);
+  // A slot without a file loads nothing: the game goes on as it was.
+  static_cast<void>(Game().SaveData->LoadGame(Slot));
+  system.Scene = kSceneField;
+  // The saved music from its start, at once.
+  system.CurrentMusic.FadeIn = 0;
+  system.PlayMusic(system.CurrentMusic, true);
+  if (Game().Map != nullptr) Game().Map->RefreshPages();
+  if (Game().FieldScene != nullptr) Game().FieldScene->FadeIn(3);
+}
 
 }  // namespace zorv

@@ -1,14 +1,39 @@
 #include "scenes/LS_Title.h"
 
+#include "field/LS_Field.h"
 #include "frame/GameGlobals.h"
+#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
+#include "scenes/SaveData.h"
 
 namespace zorv {
 
-void TLcfTitleScene::Reset() { TLcfScene::Reset(); }
+void TLcfTitleScene::Reset() {
+  TLcfScene::Reset();
+  Started = false;
+}
 
-void TLcfTitleScene::Update() {}
+void TLcfTitleScene::Update() {
+  TGameGlobals& game = Game();
+  TLcfgSystem& system = *game.System;
+  TAuroraDraw& display = *game.Display;
+  system.FadeOutMusic(800);
+  // The screen is already black after the reset: this only draws, presents
+  // and flushes the input.
+  FadeOut(20);
+  display.Board().Clear();
+  display.Flip();
+  Reset();
+  for (int i = 0; i < 48; ++i) display.WaitFrame();
+  system.StopMusic();
+  for (int i = 0; i < 16; ++i) display.WaitFrame();
+  system.Scene = kSceneField;
+  game.SaveData->NewGame();
+  if (game.FieldScene != nullptr) game.FieldScene->FadeIn(3);
+}
 
-void TLcfTitleScene::Draw() { Game().Display->Board().Clear(); }
+void TLcfTitleScene::Quit() {
+  if (Game().Display != nullptr) Game().Display->PostClose();
+}
 
 }  // namespace zorv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +58,20 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// A game folder the player starts in: a new database and map tree as our
-// writer makes them, and a settings file, by default one that needs no
-// runtime package.
+// A game folder the player starts in: a new database, and a map tree of one
+// empty map where a new game starts, as our writer makes them, and a
+// settings file, by default one that needs no runtime package.
 class GameFolder : public TempFolder {
  public:
   explicit GameFolder(const std::string& ini = "[ZORV_RT]\nGameTitle=Frame Test\nFullPackageFlag=1\n") {
     Write("ZORV_RT.ini", ini);
     auto tree = std::make_unique<TLcfMapTree>();
     tree->Reset();
+    tree->GetOrCreate(1).Name = "Start";
+    tree->TreeOrder = {1};
+    tree->StartPositions.Points[TLcfMapStartPosition::kParty] = {1, 5, 5};
     WriteBytes("ZORV_RT.lmt", tree->SaveToBytes());
+    WriteBytes("Map0001.lmu", std::make_unique<TLcfMap>()->SaveToBytes());
     WriteBytes("ZORV_RT.ldb", std::make_unique<TLcfDataBase>()->SaveToBytes());
   }
 

@@ -61,9 +61,11 @@ TEST_F(ProgramTest, RunsTheGivenFramesAndWritesTheState) {
   const Outcome outcome = Run(Headless({"--frames", "100", "--state-out", game.File("state.json"), "TestPlay"}));
   EXPECT_EQ(outcome.code, 0) << outcome.err;
   const std::string state = game.Read("state.json");
-  // The reset's 20 black frames, then one pass a frame.
-  for (const char* field : {"\"passes\": 80,", "\"frames\": 100,", "\"scene\": 6,", "\"scene_name\": \"title\",",
-                            "\"frame_count\": 80,", "\"test_play\": true,", "\"battle_test\": false"}) {
+  // The reset's 20 black frames; the title's one pass takes 64 more, starts
+  // the new game (whose frame count starts at 0) and is fading the map in
+  // when the run ends.
+  for (const char* field : {"\"passes\": 1,", "\"frames\": 100,", "\"scene\": 0,", "\"scene_name\": \"field\",",
+                            "\"frame_count\": 0,", "\"test_play\": true,", "\"battle_test\": false"}) {
     EXPECT_NE(state.find(field), std::string::npos) << field << " in " << state;
   }
 }
@@ -75,9 +77,10 @@ TEST_F(ProgramTest, ScriptedF12RestartsTheGame) {
   EXPECT_EQ(outcome.code, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   const std::string state = game.Read("state.json");
-  // 29 passes before the reset, 30 after its pause (frames 71 to 100).
-  EXPECT_NE(state.find("\"passes\": 59,"), std::string::npos) << state;
-  EXPECT_NE(state.find("\"frame_count\": 30,"), std::string::npos) << state;
+  // The title's pass was waiting when the reset came; after its pause
+  // (frames 51 to 70) the title's pass of the new game begins again.
+  EXPECT_NE(state.find("\"passes\": 2,"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"frame_count\": 1,"), std::string::npos) << state;
 }
 
 TEST_F(ProgramTest, BadScriptLineIsRefusedWithItsNumber) {

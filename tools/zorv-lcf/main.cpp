@@ -10,6 +10,7 @@
 #include "data/LcfFiles.h"
 #include "data/StreamUtils.h"
 #include "platform/System.h"
+#include "scenes/SaveData.h"
 #include "tools/zorv-lcf/GameCheck.h"
 
 namespace {
@@ -46,6 +47,7 @@ int Build(const std::string& json_path, const std::string& out_path) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  zorv::RegisterSaveFileKind();
   try {
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);

@@ -1,0 +1,48 @@
+// The data tool's save kind as authors run it: a process of its own, with
+// no game around the file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scenes/SaveTestSupport.h"
+
+#ifndef ZORV_LCF_PROGRAM
+#error "ZORV_LCF_PROGRAM must name the built data tool"
+#endif
+
+namespace zorv::testing {
+namespace {
+
+class SaveToolTest : public SaveTest {
+ protected:
+  int Tool(const std::string& arguments) {
+    const std::string command =
+        std::string("'") + ZORV_LCF_PROGRAM + "' " + arguments + " 2>'" + folder_.File("err.txt") + "'";
+    return std::system(command.c_str());
+  }
+  std::string Quoted(const std::string& name) const { return "'" + folder_.File(name) + "'"; }
+};
+
+TEST_F(SaveToolTest, DumpAndBuildGiveBackTheSameFile) {
+  PlayALittle();
+  save_->SaveGame(1);
+  ASSERT_EQ(Tool("dump " + Quoted("Save01.lsd") + " >" + Quoted("save.json")), 0) << folder_.Read("err.txt");
+  const std::string json = folder_.Read("save.json");
+  EXPECT_NE(json.find("\"file\": \"save\""), std::string::npos);
+  EXPECT_NE(json.find("\"members\": [1, 5]"), std::string::npos) << "the party by its fields";
+  EXPECT_NE(json.find("\"gold\": 12345"), std::string::npos);
+  EXPECT_NE(json.find("\"name\": \"Renamed\""), std::string::npos);
+  ASSERT_EQ(Tool("build " + Quoted("save.json") + " " + Quoted("Built.lsd")), 0) << folder_.Read("err.txt");
+  EXPECT_EQ(folder_.Read("Built.lsd"), folder_.Read("Save01.lsd"));
+}
+
+TEST_F(SaveToolTest, ABrokenFileIsReportedWithItsError) {
+  folder_.Write("Save02.lsd", std::string("\x0bLcfSaveData\x65\x7f", 14));
+  EXPECT_NE(Tool("dump " + Quoted("Save02.lsd") + " >/dev/null"), 0);
+  EXPECT_NE(folder_.Read("err.txt").find("Stream read error"), std::string::npos) << folder_.Read("err.txt");
+}
+
+}  // namespace
+}  // namespace zorv::testing
