@@ -51,7 +51,7 @@ void TAuroraDraw::Start() {
 
 int TAuroraDraw::Run() {
   for (;;) {
-    if (closing_ || platform_.CloseRequested()) return 0;
+    if (closing_ || close_posted_ || platform_.CloseRequested()) return 0;
     try {
       running_ = true;
       if (OnMain) OnMain();
@@ -94,6 +94,7 @@ void TAuroraDraw::Flip() {
 }
 
 void TAuroraDraw::ResetFrameClock() {
+  platform_.WaitVerticalBlank();
   second_base_ = Elapsed();
   frame_count_ = 0;
 }
@@ -126,7 +127,7 @@ void TAuroraDraw::WaitFrame() {
 void TAuroraDraw::ProcessMessages() {
   const std::vector<platform::KeyPress> presses = platform_.PumpMessages();
   if (OnProcessMessages) OnProcessMessages();
-  if (platform_.CloseRequested()) throw EAuroraDrawAbort{};
+  if (close_posted_ || platform_.CloseRequested()) throw EAuroraDrawAbort{};
   if (!running_) return;
   for (const platform::KeyPress& press : presses) HandleKey(press);
 }

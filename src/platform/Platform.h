@@ -64,6 +64,11 @@ class Platform {
   // Waits a short while, never past `untilMs`: the busy wait of the frame
   // clock. Headless, the virtual clock moves just past `untilMs`.
   virtual void WaitBriefly(double untilMs) = 0;
+  // Waits for the screen's next refresh, where the frame clock starts
+  // over. The SDL platform presents in step with the screen and does not
+  // wait here; headless, the virtual clock moves to the next 60 Hz tick, so
+  // the frame after a restart lasts a frame as it does on a real screen.
+  virtual void WaitVerticalBlank() {}
   // Calls `tick` every `periodMs` milliseconds until the timer is destroyed.
   // On the SDL platform it runs on a thread of its own; headless it runs on
   // the caller's thread whenever the virtual clock passes a period. Returns

@@ -40,6 +40,12 @@ void HeadlessPlatform::WaitBriefly(double untilMs) {
   AdvanceTo(std::max(target, now_us_ + 1));
 }
 
+void HeadlessPlatform::WaitVerticalBlank() {
+  // The refreshes of a 60 Hz screen: every 1000000 / 60 microseconds.
+  const int64_t tick = (now_us_ * 60) / 1000000 + 1;
+  AdvanceTo((tick * 1000000 + 59) / 60);
+}
+
 void HeadlessPlatform::AdvanceClock(double ms) {
   AdvanceTo(now_us_ + static_cast<int64_t>(std::llround(ms * 1000.0)));
 }

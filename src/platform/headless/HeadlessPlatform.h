@@ -21,6 +21,7 @@ class HeadlessPlatform final : public Platform {
   [[nodiscard]] double Milliseconds() override;
   void Sleep(uint32_t ms) override;
   void WaitBriefly(double untilMs) override;
+  void WaitVerticalBlank() override;
   std::unique_ptr<Timer> StartTimer(uint32_t periodMs, std::function<void()> tick) override;
 
   void SetTitle(const std::string& title) override { title_ = title; }
