@@ -3,6 +3,7 @@
 // cursor's sound on top of it from the frame a key moves the cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -24,14 +25,19 @@ constexpr long long kPress = 160;  // the menu is up from frame 130
 double Loudness(const std::vector<int16_t>& samples, int64_t from, int64_t to) {
   double sum = 0;
   const int64_t begin = from * kSamplesPerFrame * 2, end = to * kSamplesPerFrame * 2;
-  for (int64_t i = begin; i < end; ++i) sum += static_cast<double>(samples.at(static_cast<size_t>(i))) * samples.at(i);
+  for (int64_t i = begin; i < end; ++i) {
+    const double sample = samples.at(static_cast<size_t>(i));
+    sum += sample * sample;
+  }
   return std::sqrt(sum / static_cast<double>(end - begin));
 }
 
 std::string LastSound(const test::TDemoRunner& runner, const std::string& state) {
   const TJson json = TJson::Parse(runner.Read(state));
-  const TJson* sound = json.Find("audio")->Find("last_sound");
-  return sound != nullptr && sound->IsObject() ? sound->Find("name")->AsString("name") : "";
+  const TJson* audio = json.Find("audio");
+  const TJson* sound = audio != nullptr ? audio->Find("last_sound") : nullptr;
+  const TJson* name = sound != nullptr && sound->IsObject() ? sound->Find("name") : nullptr;
+  return name != nullptr ? name->AsString("last_sound.name") : "";
 }
 
 TEST(DemoAudio, TheTitleMusicPlaysAndTheCursorSoundIsHeardOverIt) {

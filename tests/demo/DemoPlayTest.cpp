@@ -7,8 +7,8 @@
 // step's last frame: the headless player runs on a virtual clock with a
 // fixed seed, so the first N frames of a run are the same in every run, and
 // the state at the end of the replay is the state at that point of the one
-// playthrough. This costs a replay of the earlier steps each time (a second
-// or two under the sanitizers), but each step is the real game at that
+// playthrough. This costs a replay of the earlier steps each time (up to a
+// few seconds under the sanitizers), but each step is the real game at that
 // moment; chaining steps through saves would test a different flow (a load
 // restarts the music, fades the map in and drops what an event is doing).
 // A step that starts the player afresh ("restart") finds the game folder as
@@ -17,10 +17,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,9 +64,9 @@ struct TPlayStep {
 };
 
 std::string Trim(const std::string& text) {
-  const size_t begin = text.find_first_not_of(" \t\r");
+  const size_t begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
 // The line without its comment: a '#' outside a JSON string.
@@ -96,7 +95,8 @@ bool ParseCount(const std::string& text, long long& value) { return ParseNumber(
 TPlayStep ParseStep(const fs::path& file) {
   TPlayStep step;
   step.Name = file.stem().string();
-  std::istringstream lines(testing::TempFolder::ReadFile(file.string()));
+  std::ifstream lines(file);
+  if (!lines) throw std::runtime_error("cannot read " + file.string());
   std::string raw;
   int number = 0;
   const auto fail = [&](const std::string& message) {
@@ -111,7 +111,9 @@ TPlayStep ParseStep(const fs::path& file) {
     const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space));
     long long count = 0;
     if (ParseCount(word, count)) {
-      if (rest.empty()) fail("a key line is 'FRAME KEY down|up|tap'");
+      const size_t last = rest.find_last_of(" \t");
+      const std::string action = last == std::string::npos ? "" : rest.substr(last + 1);
+      if (action != "down" && action != "up" && action != "tap") fail("a key line is 'FRAME KEY down|up|tap'");
       step.Keys.push_back({count, rest});
     } else if (word == "length") {
       if (!ParseCount(rest, step.Length)) fail("'length' needs a number of frames");
@@ -237,7 +239,8 @@ std::optional<TAuroraBoard> ReadScreenshot(const std::string& path) {
   for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* row = bitmap.Row(y);  // blue, green, red
     for (int x = 0; x < bitmap.Width(); ++x) {
-      board.Row(y)[x] = static_cast<uint16_t>((row[3 * x + 2] >> 3) << 11 | (row[3 * x + 1] >> 2) << 5 | row[3 * x] >> 3);
+      board.Row(y)[x] =
+          static_cast<uint16_t>((row[3 * x + 2] >> 3) << 11 | (row[3 * x + 1] >> 2) << 5 | row[3 * x] >> 3);
     }
   }
   return board;
@@ -260,8 +263,9 @@ class DemoPlayTest : public ::testing::TestWithParam<std::string> {
       frames += steps[i].Length;
     }
     runner_.Write("journey.input", script);
-    std::vector<std::string> options = {"--frames",    std::to_string(frames), "--input",
-                                        runner_.File("journey.input"), "--state-out", runner_.File("state.json")};
+    std::vector<std::string> options = {"--frames",    std::to_string(frames),
+                                        "--input",     runner_.File("journey.input"),
+                                        "--state-out", runner_.File("state.json")};
     if (!screenshot.empty()) {
       options.push_back("--screenshot");
       options.push_back(std::to_string(frames) + ":" + screenshot);
@@ -276,6 +280,10 @@ class DemoPlayTest : public ::testing::TestWithParam<std::string> {
 TEST_P(DemoPlayTest, Step) {
   std::vector<TPlayStep> steps;
   for (const std::string& name : StepNames()) steps.push_back(ParseStep(fs::path(DEMO_PLAY_DIR) / (name + ".play")));
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    ASSERT_TRUE(!steps[i].Exits || steps[i + 1].Restart)
+        << "step " << steps[i].Name << " ends the player, so step " << steps[i + 1].Name << " must restart it";
+  }
   size_t index = 0;
   while (index < steps.size() && steps[index].Name != GetParam()) ++index;
   ASSERT_LT(index, steps.size());
@@ -313,8 +321,8 @@ TEST_P(DemoPlayTest, Step) {
   for (const TExpectation& expected : step.Expectations) {
     const TJson* actual = Lookup(state, expected.Path);
     if (actual == nullptr) {
-      ADD_FAILURE() << where << " (line " << expected.Line << "): the state has no " << expected.Path
-                    << ", expected " << OneLine(expected.Value);
+      ADD_FAILURE() << where << " (line " << expected.Line << "): the state has no " << expected.Path << ", expected "
+                    << OneLine(expected.Value);
     } else if (!Same(*actual, expected.Value)) {
       ADD_FAILURE() << where << " (line " << expected.Line << "): " << expected.Path << " is " << OneLine(*actual)
                     << ", expected " << OneLine(expected.Value);

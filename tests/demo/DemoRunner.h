@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameTestSupport.h"
-
 namespace zorv::test {
 
 class TDemoRunner {
@@ -18,23 +16,25 @@ class TDemoRunner {
     std::string Err;
   };
 
-  // Copies the built game folder.
+  // Makes the test's folder and copies the built game folder into it.
   TDemoRunner();
+  ~TDemoRunner();
+  TDemoRunner(const TDemoRunner&) = delete;
+  TDemoRunner& operator=(const TDemoRunner&) = delete;
 
   [[nodiscard]] const std::filesystem::path& GameDir() const { return game_; }
   // A file in the test's own output folder.
-  [[nodiscard]] std::string File(const std::string& name) const { return output_.File(name); }
-  [[nodiscard]] std::string Read(const std::string& name) const { return output_.Read(name); }
-  void Write(const std::string& name, const std::string& text) const { output_.Write(name, text); }
+  [[nodiscard]] std::string File(const std::string& name) const { return (output_ / name).string(); }
+  [[nodiscard]] std::string Read(const std::string& name) const;
+  void Write(const std::string& name, const std::string& text) const;
 
   // Runs `zorv-rt --headless --seed 1 --game-dir GAME` with `options` after
   // them; the seed makes the villagers who walk about walk the same way in
   // every run.
-  TOutcome Run(const std::vector<std::string>& options) const;
+  [[nodiscard]] TOutcome Run(const std::vector<std::string>& options) const;
 
  private:
-  testing::TempFolder config_, output_;
-  std::filesystem::path game_;
+  std::filesystem::path root_, config_, output_, game_;
 };
 
 }  // namespace zorv::test
