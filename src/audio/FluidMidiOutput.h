@@ -3,14 +3,13 @@
 // own). FluidSynth takes calls from any thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/AudioMixer.h"
 #include "audio/MidiOutput.h"
-
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
+#include "platform/SoundFontSynth.h"
 
 namespace zorv {
 
@@ -31,8 +30,7 @@ class TFluidMidiOutput final : public TMidiOutput, public TMixerSource {
 
  private:
   TAudioMixer& mixer_;
-  _fluid_hashtable_t* settings_ = nullptr;
-  _fluid_synth_t* synth_ = nullptr;
+  std::unique_ptr<platform::SoundFontSynth> synth_;
   std::vector<float> buffer_;  // device thread only
 };
 

@@ -1,25 +1,16 @@
 #include "audio/MP3Player.h"
 
-#include <mpg123.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <mutex>
 
 #include "audio/AudioFile.h"
 #include "audio/WavePlayer.h"
+#include "platform/Mp3Decoder.h"
 
 namespace zorv {
 
 namespace {
 
 constexpr size_t kDecodeFrames = 2048;
-
-void InitDecoderLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { mpg123_init(); });
-}
 
 }  // namespace
 
@@ -28,35 +19,19 @@ void InitDecoderLibrary() {
 // constructor's set-up is used with the mixer lock held.
 class TMP3Stream final : public TMixerSource {
  public:
-  TMP3Stream(TAudioMixer& mixer, std::vector<uint8_t> file) : mixer_(mixer), file_(std::move(file)) {
-    InitDecoderLibrary();
-    int error = MPG123_OK;
-    handle_ = mpg123_new(nullptr, &error);
-    if (handle_ == nullptr) throw EDirectShowError(mpg123_plain_strerror(error));
-    mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0);
-    // One output format: 16-bit stereo at the file's own rate.
-    mpg123_format_none(handle_);
-    const long* rates = nullptr;
-    size_t rate_count = 0;
-    mpg123_rates(&rates, &rate_count);
-    for (size_t i = 0; i < rate_count; ++i) mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_replace_reader_handle(handle_, &TMP3Stream::Read, &TMP3Stream::Seek, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle_, this) != MPG123_OK) {
-      Fail();
+  TMP3Stream(TAudioMixer& mixer, std::vector<uint8_t> file) : mixer_(mixer) {
+    try {
+      decoder_ = platform::Mp3Decoder::Open(std::move(file));
+    } catch (const platform::Mp3Error& error) {
+      throw EDirectShowError(error.what());
     }
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) Fail();
-    if (rate <= 0 || channels != 2) Fail();
-    rate_ = rate;
+    rate_ = decoder_->Rate();
     decoded_.resize(kDecodeFrames * 2);
     UpdateStep();
   }
 
   ~TMP3Stream() override {
     if (attached_) mixer_.Detach(this);
-    mpg123_close(handle_);
-    mpg123_delete(handle_);
   }
 
   TMP3Stream(const TMP3Stream&) = delete;
@@ -122,35 +97,6 @@ class TMP3Stream final : public TMixerSource {
   }
 
  private:
-  [[noreturn]] void Fail() {
-    const char* reason = mpg123_strerror(handle_);
-    const std::string text = reason != nullptr ? reason : "unknown error";
-    mpg123_close(handle_);
-    mpg123_delete(handle_);
-    handle_ = nullptr;
-    throw EDirectShowError(text);
-  }
-
-  static mpg123_ssize_t Read(void* self, void* buffer, size_t count) {
-    auto* stream = static_cast<TMP3Stream*>(self);
-    const size_t left = stream->file_.size() - stream->read_at_;
-    const size_t taken = std::min(left, count);
-    if (taken > 0) std::memcpy(buffer, stream->file_.data() + stream->read_at_, taken);
-    stream->read_at_ += taken;
-    return static_cast<mpg123_ssize_t>(taken);
-  }
-
-  static off_t Seek(void* self, off_t offset, int whence) {
-    auto* stream = static_cast<TMP3Stream*>(self);
-    int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<int64_t>(stream->read_at_);
-    if (whence == SEEK_END) base = static_cast<int64_t>(stream->file_.size());
-    const int64_t target = base + offset;
-    if (target < 0 || target > static_cast<int64_t>(stream->file_.size())) return -1;
-    stream->read_at_ = static_cast<size_t>(target);
-    return static_cast<off_t>(target);
-  }
-
   void UpdateGains() {
     const int32_t gain = GainFromMillibels(volume_);
     const int32_t left_pan = pan_ > 0 ? GainFromMillibels(-pan_) : 65536;
@@ -181,28 +127,23 @@ class TMP3Stream final : public TMixerSource {
     if (dead_) return false;
     // Bounded: a few format changes and one restart at most.
     for (int attempt = 0; attempt < 8; ++attempt) {
-      size_t bytes = 0;
-      const int result = mpg123_read(handle_, decoded_.data(), decoded_.size() * sizeof(int16_t), &bytes);
-      if (bytes >= 4) {
-        available_ = bytes / 4;
+      const platform::Mp3Decoder::Decoded decoded = decoder_->Decode(decoded_);
+      if (decoded.Frames > 0) {
+        available_ = decoded.Frames;
         next_ = 0;
         since_restart_ += static_cast<int64_t>(available_);
         return true;
       }
-      if (result == MPG123_NEW_FORMAT) {
-        long rate = 0;
-        int channels = 0, encoding = 0;
-        if (mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate > 0) {
-          rate_ = rate;
-          UpdateStep();
-        }
+      if (decoded.State == platform::Mp3Decoder::Status::kNewFormat) {
+        rate_ = decoder_->Rate();
+        UpdateStep();
         continue;
       }
-      if (result == MPG123_OK) continue;
+      if (decoded.State == platform::Mp3Decoder::Status::kOk) continue;
       // The end of the file, or damage that ends it: start over, unless
       // nothing at all decoded since the last start.
       if (since_restart_ == 0) break;
-      if (mpg123_seek(handle_, 0, SEEK_SET) < 0) break;
+      if (!decoder_->Rewind()) break;
       since_restart_ = 0;
       consumed_ = 0;
       ++loops_;
@@ -212,9 +153,7 @@ class TMP3Stream final : public TMixerSource {
   }
 
   TAudioMixer& mixer_;
-  std::vector<uint8_t> file_;
-  size_t read_at_ = 0;
-  mpg123_handle* handle_ = nullptr;
+  std::unique_ptr<platform::Mp3Decoder> decoder_;
   bool attached_ = false;
   long rate_ = 44100;
   int volume_ = 0, pan_ = 0, rate_percent_ = 100;

@@ -1,10 +1,10 @@
 #include "graphics/AuroraPng.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/Zlib.h"
 
 namespace zorv {
 namespace {
@@ -21,34 +21,26 @@ constexpr uint32_t kPLTE = ChunkType("PLTE");
 constexpr uint32_t kIDAT = ChunkType("IDAT");
 constexpr uint32_t kIEND = ChunkType("IEND");
 
-// Owns the inflate state so that every way out of the decoder frees it.
+// The image data's one zlib stream, fed chunk by chunk.
 class TInflater {
  public:
   TInflater() {
-    if (inflateInit2(&zs_, 15) != Z_OK) throw EAuroraError("Zlib Error");
+    if (!inflater_.Ok()) throw EAuroraError("Zlib Error");
   }
-  ~TInflater() { inflateEnd(&zs_); }
-  TInflater(const TInflater&) = delete;
-  TInflater& operator=(const TInflater&) = delete;
 
-  void SetInput(std::span<const uint8_t> input) {
-    zs_.next_in = const_cast<Bytef*>(input.data());
-    zs_.avail_in = static_cast<uInt>(input.size());
-  }
-  [[nodiscard]] bool HasInput() const { return zs_.avail_in > 0; }
+  void SetInput(std::span<const uint8_t> input) { inflater_.SetInput(input); }
+  [[nodiscard]] bool HasInput() const { return inflater_.HasInput(); }
 
   // Inflates into out[filled..size) and returns the new fill level.
   size_t Fill(uint8_t* out, size_t filled, size_t size) {
-    if (zs_.avail_in == 0) return filled;  // an empty IDAT chunk: nothing to do
-    zs_.next_out = out + filled;
-    zs_.avail_out = static_cast<uInt>(size - filled);
-    const int status = inflate(&zs_, Z_NO_FLUSH);
-    if (status < 0 || status == Z_NEED_DICT) throw EAuroraError("Zlib Error");
-    return size - zs_.avail_out;
+    if (!inflater_.HasInput()) return filled;  // an empty IDAT chunk: nothing to do
+    const std::optional<size_t> written = inflater_.Inflate(std::span<uint8_t>(out + filled, size - filled));
+    if (!written) throw EAuroraError("Zlib Error");
+    return filled + *written;
   }
 
  private:
-  z_stream zs_{};
+  platform::ZlibInflater inflater_;
 };
 
 void Unfilter(uint8_t* row, const uint8_t* previous, size_t length, size_t bpp) {

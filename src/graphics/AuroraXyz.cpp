@@ -1,9 +1,8 @@
 #include "graphics/AuroraXyz.h"
 
-#include <zlib.h>
-
-#include <algorithm>
 #include <cstring>
+
+#include "platform/Zlib.h"
 
 namespace zorv {
 namespace {
@@ -22,20 +21,10 @@ void TAuroraXyz::LoadFromBytes(std::span<const uint8_t> bytes) {
   TAuroraBitmap image;
   image.SetFormat(TAuroraPixelFormat::pf8bit, width, height);
 
-  z_stream zs{};
-  if (inflateInit2(&zs, 15) != Z_OK) throw EAuroraError("Zlib Error");
-  // Zero-filled, so a stream that ends early leaves the rest black.
+  // Zero-filled, so a stream that ends early leaves the rest black; one
+  // that is cut off, damaged or longer than the image is refused.
   std::vector<uint8_t> plain(kPaletteBytes + static_cast<size_t>(width) * height, 0);
-  const std::span<const uint8_t> packed = reader.Take(reader.Remaining());
-  zs.next_in = const_cast<Bytef*>(packed.data());
-  zs.avail_in = static_cast<uInt>(packed.size());
-  zs.next_out = plain.data();
-  zs.avail_out = static_cast<uInt>(plain.size());
-  const int status = inflate(&zs, Z_FINISH);
-  inflateEnd(&zs);
-  // Z_BUF_ERROR covers both a cut-off stream and one longer than the image;
-  // a preset dictionary cannot be satisfied either.
-  if (status < 0 || status == Z_NEED_DICT) throw EAuroraError("Zlib Error");
+  if (!platform::ZlibInflate(reader.Take(reader.Remaining()), plain)) throw EAuroraError("Zlib Error");
 
   for (int i = 0; i < 256; ++i) {
     image.Palette[i] = {plain[3 * i], plain[3 * i + 1], plain[3 * i + 2]};
@@ -66,15 +55,9 @@ std::vector<uint8_t> TAuroraXyz::SaveToBytes() const {
                               static_cast<uint8_t>(width >> 8),
                               static_cast<uint8_t>(height),
                               static_cast<uint8_t>(height >> 8)};
-  // Twice the input always holds the stream (the palette alone makes the
-  // input large enough for zlib's worst case to fit).
-  const uLong input_size = static_cast<uLong>(plain.size());
-  uLongf packed_size = std::max<uLong>(2 * input_size, compressBound(input_size));
-  std::vector<uint8_t> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, plain.data(), input_size, Z_DEFAULT_COMPRESSION) != Z_OK) {
-    throw EAuroraError("Zlib Error");
-  }
-  out.insert(out.end(), packed.begin(), packed.begin() + static_cast<ptrdiff_t>(packed_size));
+  const std::optional<std::vector<uint8_t>> packed = platform::ZlibDeflate(plain);
+  if (!packed) throw EAuroraError("Zlib Error");
+  out.insert(out.end(), packed->begin(), packed->end());
   return out;
 }
 

@@ -126,7 +126,6 @@ class TLcfFontSet {
 
   std::unique_ptr<TFace> half_width_, gothic_, mincho_, unicode_, unicode_full_;
   std::unique_ptr<TCache> cache_;
-  void* library_ = nullptr;  // FT_Library, kept out of this header
   int render_count_ = 0;
 };
 

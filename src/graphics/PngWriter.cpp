@@ -1,9 +1,9 @@
 #include "graphics/PngWriter.h"
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <fstream>
+
+#include "platform/Zlib.h"
 
 namespace zorv {
 namespace {
@@ -17,8 +17,7 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const std::vect
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-  PutBig32(out, static_cast<uint32_t>(crc));
+  PutBig32(out, platform::Crc32(std::span<const unsigned char>(out).subspan(start)));
 }
 
 }  // namespace
@@ -37,10 +36,9 @@ std::vector<unsigned char> EncodePng(const TAuroraBoard& board) {
       raw.push_back(static_cast<unsigned char>(b << 3 | b >> 2));
     }
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<unsigned char> packed(packed_size);
-  compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 6);
-  packed.resize(packed_size);
+  // Only running out of memory makes the library fail; the picture then
+  // has no pixels rather than garbage.
+  const std::vector<unsigned char> packed = platform::ZlibDeflate(raw, 6).value_or(std::vector<unsigned char>());
 
   std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<unsigned char> header;
