@@ -15,10 +15,11 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
+#include "field/LS_Field.h"
 #include "frame/GameGlobals.h"
 #include "frame/LGD_System.h"
 #include "scenes/SaveData.h"
@@ -26,17 +27,11 @@
 namespace zorv {
 namespace {
 
-class TBenchHero final : public TLcfgCharacter {
- public:
-  TBenchHero() : TLcfgCharacter(0) {}
-  void StartNextMove() override {}
-};
-
 struct TBenchGame {
   std::filesystem::path folder;
   TLcfMapTree tree;
   TLcfMap file;
-  TBenchHero hero;
+  TLcfFieldScene field;
   std::unique_ptr<TLcfgSaveData> save;
 
   TBenchGame() {
@@ -73,9 +68,11 @@ struct TBenchGame {
     game.GameFolder = folder.string() + "/";
     game.MapTree = &tree;
     game.CurrentMap = &file;
+    game.FieldScene = &field;
     save = std::make_unique<TLcfgSaveData>();
     save->Clock = [] { return 45000.25; };
-    save->ResetAll();
+    InstallPlayerLinks();
+    save->NewGame();
 
     TLcfgSystem& system = save->System();
     for (int id = 1; id <= 2000; ++id) {
@@ -91,11 +88,7 @@ struct TBenchGame {
     for (int item = 1; item <= 300; ++item) party.AddItem(item, item % 99 + 1);
     party.GainGold(654321);
     for (int map = 1; map <= 50; ++map) save->Teleport().AddTeleport(map, map, map, map % 2 == 0, map);
-    hero.MapID = 1;
-    hero.X = 10;
-    hero.Y = 10;
-    save->Map().Player = &hero;
-    save->Map().LoadCurrentMap(true);
+    Game().Party->SetPosition(1, 40, 30);
     for (int i = 0; i < save->Map().Events.Count(); ++i) save->Map().Events.Items(i)->Y += 1;
   }
 
@@ -104,6 +97,7 @@ struct TBenchGame {
     TGameGlobals& game = Game();
     game.MapTree = nullptr;
     game.CurrentMap = nullptr;
+    game.FieldScene = nullptr;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
   }
@@ -154,6 +148,15 @@ void BM_LoadFromBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_LoadFromBytes)->Unit(benchmark::kMillisecond);
+
+// The part of a load that is the new game's reset.
+void BM_ResetAll(benchmark::State& state) {
+  TBenchGame& game = BenchGame();
+  const std::vector<uint8_t> bytes = game.save->SaveToBytes();
+  for (auto _ : state) game.save->ResetAll();
+  game.save->LoadFromBytes(bytes);
+}
+BENCHMARK(BM_ResetAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zorv

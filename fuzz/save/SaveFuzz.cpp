@@ -7,9 +7,11 @@
 //
 // A file whose objects come out of the writer's order is read as it comes,
 // so an object's after-read steps may see another object before its saved
-// state (the party's faces before the heroes' face names): the game such a
+// state (the party's faces before the heroes' face names), and an object the
+// file lacks keeps its new-game state (a player on no map): the game such a
 // file gives may then save a file that does not load, with the error of
-// what it lacks. Only files in the writer's order must load again.
+// what it lacks. Only files with every object in the writer's order must
+// load again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,18 +23,22 @@
 
 namespace {
 
-// The top-level chunks come in increasing order, none twice.
+// Every object's chunk is there once, in the writer's order (chunks of
+// other versions may stand between them).
 bool InWritersOrder(const std::vector<uint8_t>& bytes) {
   zorv::TStreamReader stream(bytes);
   if (!zorv::ReadSignature(stream, zorv::kSaveSignature)) return false;
-  uint64_t last = 0;
+  uint32_t next = zorv::kSaveFirstChunk;
   while (!stream.AtEnd()) {
     const uint32_t id = stream.ReadNumber();
-    if (id <= last) return false;
-    last = id;
-    stream.SetPosition(stream.Position() + stream.ReadNumber());
+    if (id >= zorv::kSaveFirstChunk && id <= zorv::kSaveLastChunk) {
+      if (id != next) return false;
+      ++next;
+    }
+    const uint32_t length = stream.ReadNumber();
+    stream.SetPosition(stream.Position() + length);
   }
-  return true;
+  return next == zorv::kSaveLastChunk + 1;
 }
 
 }  // namespace
