@@ -34,8 +34,10 @@ inline bool ClipAxis(int& src, int& dest, int64_t length, int64_t srcLimit, int6
 
 // a * b / c truncated toward zero, with a 128-bit product: coordinates from
 // game data may be anywhere in the 32-bit range. The quotients that callers
-// use stay within 64 bits.
+// use stay within 64 bits. Factors within 32 bits, as every ordinary one is,
+// take the plain 64-bit division.
 inline int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
+  if (a == static_cast<int32_t>(a) && b == static_cast<int32_t>(b)) return a * b / c;
   return static_cast<int64_t>(static_cast<__int128>(a) * b / c);
 }
 

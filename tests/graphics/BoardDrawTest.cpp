@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "graphics/AuroraSheet.h"
 
@@ -169,6 +171,30 @@ TEST_F(BoardDrawTest, DrawClipsAtEveryEdge) {
   EXPECT_EQ(At(22, 1), Idx(0, 3, 16));
   EXPECT_EQ(At(24, 0), Idx(2, 2, 16));
   EXPECT_EQ(At(21, 0), -1);
+}
+
+TEST_F(BoardDrawTest, OpaqueRunsOfEveryLengthAndPlaceLookUpEveryIndex) {
+  // Runs are drawn sixteen and four pixels at a time with the rest one by
+  // one: every length up to 40 from several source and board columns meets
+  // each split, and the indices (index 0 among them) all differ along a row.
+  sheet.SetSize(96, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 96; ++x) sheet.Row(y)[x] = static_cast<uint8_t>(x * 7 + y * 101);
+  }
+  UseIndexPalette(sheet);
+  for (int length = 1; length <= 40; ++length) {
+    for (const auto& [sx, bx] : {std::pair{0, 0}, std::pair{1, 5}, std::pair{3, 23}, std::pair{53, 2}}) {
+      SCOPED_TRACE("length " + std::to_string(length) + " from column " + std::to_string(sx) + " to " +
+                   std::to_string(bx));
+      Reset(board);
+      board.Draw(bx, 7, {sx, 0, sx + length, 3}, sheet);
+      ExpectBoard([&](int x, int y) {
+        if (x < bx || x >= bx + length || y < 7 || y >= 10) return -1;
+        return static_cast<int>(sheet.Pixel(sx + x - bx, y - 7));
+      });
+      if (HasFailure()) return;
+    }
+  }
 }
 
 // --- StretchDraw ----------------------------------------------------------------------

@@ -252,7 +252,7 @@ TEST_F(DrawTextTest, AdvancesSixPerByteAndThreeForCodeOne) {
       {"$$", 6},   // one dollar sign
       {"$1", 12},  // "$" and "1"
       {"$", 6},
-      {"\x87\x40", 12},  // a pair no font has: an empty full-width cell
+      {"\x87\x40", 12},  // a pair Shinonome lacks: a full-width cell all the same
       {"\xF0\x40", 12},
       {"\x82", 6},  // a lead byte at the end: a space
       {"\x82\x20"
