@@ -1,13 +1,18 @@
 #include "battle/LS_Battle.h"
 
 #include "frame/GameGlobals.h"
+#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 
 namespace zorv {
 
 void TLcfBattleScene::Reset() { TLcfScene::Reset(); }
 
-void TLcfBattleScene::Update() {}
+void TLcfBattleScene::Update() {
+  // Until battles are fought, a battle started on the map hands back to the
+  // map at once; the battle test stays here until the program ends.
+  if (!Game().BattleTestMode && Game().System != nullptr) Game().System->Scene = kSceneField;
+}
 
 void TLcfBattleScene::Draw() { Game().Display->Board().Clear(); }
 
