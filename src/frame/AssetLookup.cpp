@@ -323,7 +323,16 @@ std::string TAssetLookup::FindAsset(std::string_view name, std::string_view fold
   bool unsafe = false;
   std::optional<std::string> found = FindName(folder, name, list, unsafe);
   if (unsafe) return {};
-  return found ? std::move(*found) : std::string(name);
+  if (found) return std::move(*found);
+  // Not found: the path it would have in the game folder, which names the
+  // asset in the caller's error and, unlike the bare name, is never opened
+  // relative to the current folder.
+  if (game_folder_.empty()) return {};
+  const std::optional<TRelativePath> path = ParseRelative(folder, name, CodePage());
+  if (!path) return {};
+  std::string missing = game_folder_;
+  for (const std::string& part : path->Folders) missing += part + '/';
+  return missing + path->Stem;
 }
 
 std::string TAssetLookup::FindAsset(std::string_view name, std::string_view folder) const {

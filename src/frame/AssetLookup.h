@@ -132,8 +132,8 @@ class TAssetLookup {
   // The file of `name` in `folder` with the first extension of `list` that
   // exists, in the game folder before the package folder. An empty name gives
   // an empty path, and so does a name that could reach outside the folders;
-  // a name that is not found gives the bare name, whose opening fails where
-  // the caller reports it.
+  // a name that is not found gives the path it would have in the game folder
+  // (empty without one), whose opening fails where the caller reports it.
   std::string FindAsset(std::string_view name, std::string_view folder, TExtensionList list) const;
   // The same with the extension list of the asset folder `folder`; throws
   // std::runtime_error when `folder` is not one of the table.

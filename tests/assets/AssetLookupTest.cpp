@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -73,12 +74,15 @@ TEST_F(AssetLookupTest, EmptyAndMissingNames) {
   const TAssetLookup lookup(game_, package_);
   EXPECT_EQ(lookup.FindAsset("", "Picture"), "");
   EXPECT_EQ(lookup.TryFindAsset("", "Picture", TExtensionList::kPictures), std::nullopt);
-  // Missing names come back bare, for the caller's error message.
-  EXPECT_EQ(lookup.FindAsset("Missing", "Picture"), "Missing");
-  EXPECT_EQ(lookup.FindAsset("Sub\\Missing", "Picture"), "Sub\\Missing");
+  // A missing name comes back as its place in the game folder, for the
+  // caller's error message; never bare, which would open it in the current
+  // folder, outside the game's.
+  EXPECT_EQ(lookup.FindAsset("Missing", "Picture"), game_ + "Picture/Missing");
+  EXPECT_EQ(lookup.FindAsset("Sub\\Missing", "Picture"), game_ + "Picture/Sub/Missing");
   EXPECT_EQ(lookup.TryFindAsset("Missing", "Picture", TExtensionList::kPictures), std::nullopt);
+  EXPECT_EQ(TAssetLookup().FindAsset("Missing", "Picture"), "");
   // The extension belongs to the list, not to the name.
-  EXPECT_EQ(lookup.FindAsset("Title.png", "Picture"), "Title.png");
+  EXPECT_EQ(lookup.TryFindAsset("Title.png", "Picture", TExtensionList::kPictures), std::nullopt);
   // A folder with that name is not a file.
   EXPECT_EQ(lookup.FindAsset("Door", "Picture"), game_ + "Picture/door.PNG");
   EXPECT_THROW(lookup.FindAsset("Title", "Pictures"), std::runtime_error);
@@ -127,10 +131,10 @@ TEST_F(AssetLookupTest, ExactCaseWinsElseTheByteWiseFirstName) {
   // "PICTURE" matches both folders exactly in neither: "Picture" comes first.
   EXPECT_EQ(lookup.FindAsset("hERO", "PICTURE"), game_ + "Picture/HERO.png");
   // Only one folder is chosen, as Windows would only have one.
-  EXPECT_EQ(lookup.FindAsset("Only", "Picture"), "Only");
+  EXPECT_EQ(lookup.TryFindAsset("Only", "Picture", TExtensionList::kPictures), std::nullopt);
   EXPECT_EQ(lookup.FindAsset("Only", "picture"), game_ + "picture/Only.png");
   EXPECT_EQ(lookup.FindAsset("\x83\x41", "Picture"), game_ + "Picture/\x83\x41.png");
-  EXPECT_EQ(lookup.FindAsset("\x83\x61", "Picture"), "\x83\x61");
+  EXPECT_EQ(lookup.TryFindAsset("\x83\x61", "Picture", TExtensionList::kPictures), std::nullopt);
 }
 
 TEST_F(AssetLookupTest, LinksInsideTheGameFolderAreFollowed) {
@@ -142,7 +146,7 @@ TEST_F(AssetLookupTest, LinksInsideTheGameFolderAreFollowed) {
   const TAssetLookup lookup(game_, package_);
   EXPECT_EQ(lookup.FindAsset("aya", "FaceSet"), game_ + "FaceSet/Aya.png");
   EXPECT_EQ(lookup.FindAsset("link", "Picture"), game_ + "Picture/Link.png");
-  EXPECT_EQ(lookup.FindAsset("Dangling", "Picture"), "Dangling");
+  EXPECT_EQ(lookup.TryFindAsset("Dangling", "Picture", TExtensionList::kPictures), std::nullopt);
 }
 
 TEST_F(AssetLookupTest, NamesThatWouldLeaveTheFoldersFindNothing) {
@@ -191,9 +195,13 @@ TEST_F(AssetLookupTest, NoPackageFolderMeansNoPackage) {
   const fs::path before = fs::current_path();
   fs::current_path(tree_.Path("cwd"));
   const TAssetLookup lookup(game_, "");
-  const std::string found = lookup.FindAsset("Stray", "Picture");
+  const std::optional<std::string> found = lookup.TryFindAsset("Stray", "Picture", TExtensionList::kPictures);
+  // Nor may the path given for a missing one lead there.
+  const std::string missing = lookup.FindAsset("Stray", "Picture");
+  const bool opens = fs::exists(missing);
   fs::current_path(before);
-  EXPECT_EQ(found, "Stray");
+  EXPECT_EQ(found, std::nullopt);
+  EXPECT_FALSE(opens) << missing;
   EXPECT_EQ(lookup.PackageFolder(), "");
 }
 
@@ -202,21 +210,21 @@ TEST_F(AssetLookupTest, FoldersAreListedOnceUntilInvalidated) {
   // Folders are listed at their first use, not before.
   tree_.Write("game/Picture/A.png");
   ASSERT_EQ(lookup.FindAsset("A", "Picture"), game_ + "Picture/A.png");
-  ASSERT_EQ(lookup.FindAsset("M", "Music"), "M");
+  ASSERT_EQ(lookup.TryFindAsset("M", "Music", *AssetFolderList("Music")), std::nullopt);
 
   // Changes after a folder's first use are not seen: new files, a new
   // sub-folder of the listed game folder, a removed file.
   tree_.Write("game/Picture/B.png");
   tree_.Write("game/Music/M.mid");
   fs::remove(tree_.Path("game/Picture/A.png"));
-  EXPECT_EQ(lookup.FindAsset("B", "Picture"), "B");
-  EXPECT_EQ(lookup.FindAsset("M", "Music"), "M");
+  EXPECT_EQ(lookup.TryFindAsset("B", "Picture", *AssetFolderList("Picture")), std::nullopt);
+  EXPECT_EQ(lookup.TryFindAsset("M", "Music", *AssetFolderList("Music")), std::nullopt);
   EXPECT_EQ(lookup.FindAsset("A", "Picture"), game_ + "Picture/A.png");
 
   lookup.Invalidate();
   EXPECT_EQ(lookup.FindAsset("B", "Picture"), game_ + "Picture/B.png");
   EXPECT_EQ(lookup.FindAsset("M", "Music"), game_ + "Music/M.mid");
-  EXPECT_EQ(lookup.FindAsset("A", "Picture"), "A");
+  EXPECT_EQ(lookup.TryFindAsset("A", "Picture", *AssetFolderList("Picture")), std::nullopt);
 }
 
 TEST_F(AssetLookupTest, GameFilesAndFolderChanges) {

@@ -38,7 +38,7 @@ TEST_F(CodePageLookupTest, AnUmlautNameFindsItsUtf8FileInAnotherCase) {
   const TAssetLookup lookup(game_, package_);
   EXPECT_EQ(lookup.FindAsset("\xE4pfel", "Picture"), game_ + "Picture/ÄPFEL.png");  // "äpfel"
   EXPECT_EQ(lookup.FindAsset("\xC4PFEL", "picture"), game_ + "Picture/ÄPFEL.png");
-  EXPECT_EQ(lookup.FindAsset("Apfel", "Picture"), "Apfel");  // a different letter
+  EXPECT_EQ(lookup.TryFindAsset("Apfel", "Picture", TExtensionList::kPictures), std::nullopt);  // a different letter
 }
 
 TEST_F(CodePageLookupTest, NamesFindFilesNamedInTheirBytesOrInUtf8) {
@@ -100,7 +100,7 @@ TEST_F(CodePageLookupTest, OtherGamesRetryTheEditorsShiftJisNames) {
   EXPECT_EQ(lookup.FindGameFile("\x92\x6E\x90\x7D.txt"), game_ + "地図.txt");
   // With a fixed code page the name is read that way only.
   lookup.SetCodePage(1252);
-  EXPECT_EQ(lookup.FindAsset(name, "CharSet"), name);
+  EXPECT_EQ(lookup.TryFindAsset(name, "CharSet", TExtensionList::kPictures), std::nullopt);
   lookup.SetCodePage(0);
   EXPECT_EQ(lookup.CodePage(), 1252);
   // A name that is unsafe read either way finds nothing at all.
@@ -110,8 +110,8 @@ TEST_F(CodePageLookupTest, OtherGamesRetryTheEditorsShiftJisNames) {
 TEST_F(CodePageLookupTest, ListingsFollowAChangeOfTheGamesCodePage) {
   tree_.Write("game/Picture/Über.png");
   TAssetLookup lookup(game_, package_);
-  EXPECT_EQ(lookup.FindAsset("\xFC\x62\x65r", "Picture"),
-            "\xFC\x62\x65r");  // Shift-JIS: another name
+  EXPECT_EQ(lookup.TryFindAsset("\xFC\x62\x65r", "Picture", TExtensionList::kPictures),
+            std::nullopt);  // Shift-JIS: another name
   SetGameCodePage(1252);
   EXPECT_EQ(lookup.FindAsset("\xFC\x62\x65r", "Picture"), game_ + "Picture/Über.png");
   EXPECT_EQ(lookup.FindGameFile("Picture\\\xDC\x42\x45R.png"), game_ + "Picture/Über.png");

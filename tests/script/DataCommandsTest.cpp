@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battlers/PictureFolder.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Party.h"
 #include "script/ScripterFixture.h"
@@ -414,6 +415,7 @@ TEST_F(DataCommandsTest, InBattleTheHeroesWaitingForCommandsMoveUpWithTheParty) 
 }
 
 TEST_F(DataCommandsTest, ANewFaceIsLoadedForThePartyPlacesOfItsHero) {
+  const testing::PictureFolder game_folder;
   NewGame();
   // Brian is not in the party: nothing to load.
   ASSERT_TRUE(RunScript(Script({Line(10640, 0, "NoSuchFace", {2, 1}), End()})));
