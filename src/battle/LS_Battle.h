@@ -2,6 +2,8 @@
 // screen and changes nothing.
 #pragma once
 
+#include <string>
+
 #include "frame/GameScenes.h"
 
 namespace zorv {
@@ -17,7 +19,12 @@ class TLcfBattleScene final : public TLcfScene {
   int Formation = 0;
   int BattleCondition = 0;  // 0 normal, 1 initiative, 2 back attack, 3 surround, 4 pincer
   int TerrainId = 0;
+  std::string BackdropName;  // folder "Backdrop", when no terrain background applies
   bool EscapeAllowed = false;
+  bool DefeatContinues = false;  // a defeat returns to the map
+  bool FirstStrike = false;
+  bool EventBattle = false;
+  bool NoEndTransition = false;  // the field was already black when it left
 };
 
 }  // namespace zorv

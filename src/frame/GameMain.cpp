@@ -341,6 +341,14 @@ void TFormLcfGameMain::SetUpBattleTest() {
   battle.Formation = values[1];
   battle.BattleCondition = values[2];
   battle.TerrainId = values[3];
+  // The terrain's own backdrop only where the heroes are placed by the
+  // formulas in a normal formation.
+  battle.BackdropName = DataBase().System.BattleTestBackdrop;
+  if (values[1] == 0 && DataBase().Battle.AutoPlacement == 1 && values[3] >= 1) {
+    const TLcfGroundItem* terrain = DataBase().Terrain.Find(values[3]);
+    if (terrain == nullptr) throw std::runtime_error("Event script referenced a monster group that does not exist.");
+    battle.BackdropName = terrain->BackdropName;
+  }
 
   // --- Party and battlers: the test party with its levels and equipment,
   // fully recovered, 99 of every item the battle can use. ---

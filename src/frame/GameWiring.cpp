@@ -77,7 +77,12 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
     battle.Formation = setup.Formation;
     battle.BattleCondition = setup.BattleCondition;
     battle.TerrainId = setup.TerrainId;
+    battle.BackdropName = setup.BackdropName;
     battle.EscapeAllowed = setup.EscapeAllowed;
+    battle.DefeatContinues = setup.DefeatContinues;
+    battle.FirstStrike = setup.FirstStrike;
+    battle.EventBattle = setup.EventBattle;
+    battle.NoEndTransition = setup.NoEndTransition;
   };
   WorldLinks().OpenSaveScene = [&saveScene](bool saving) {
     saveScene.OpenedForSaving = saving;

@@ -394,6 +394,38 @@ TEST(GameMainTest, BattleTestReadsGroupFormationConditionAndTerrain) {
   EXPECT_TRUE(battle.EscapeAllowed);
 }
 
+TEST(GameMainTest, BattleTestBackdropIsTheTerrainsOnlyWithFormulaPlacementInANormalFormation) {
+  const struct {
+    int auto_placement;
+    const char* formation;
+    const char* terrain;
+    const char* backdrop;
+  } cases[] = {
+      {1, "0", "2", "Cave"}, {1, "0", "0", "Arena"}, {0, "0", "2", "Arena"}, {1, "1", "2", "Arena"},
+      {2, "0", "2", "Arena"}, {1, "3", "9", "Arena"},  // terrain 9 is never looked up
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("placement ") + std::to_string(c.auto_placement) + ", formation " + c.formation +
+                 ", terrain " + c.terrain);
+    Program program({"BattleTest", "", "Window", "1", c.formation, "0", c.terrain}, 30);
+    auto database = std::make_unique<TLcfDataBase>();
+    database->System.BattleTestBackdrop = "Arena";
+    database->Battle.AutoPlacement = c.auto_placement;
+    database->Terrain.GetOrCreate(2).BackdropName = "Cave";
+    program.folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
+    ASSERT_EQ(program.Run(), 0);
+    EXPECT_EQ(static_cast<TLcfBattleScene&>(*program.main->Scene(kSceneBattle)).BackdropName, c.backdrop);
+  }
+  // A terrain whose backdrop is asked for but that does not exist.
+  Program program({"BattleTest", "", "Window", "1", "0", "0", "9"}, 30);
+  auto database = std::make_unique<TLcfDataBase>();
+  database->Battle.AutoPlacement = 1;
+  program.folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
+  EXPECT_EQ(program.Run(), 1);
+  EXPECT_EQ(program.platform->Messages(),
+            std::vector<std::string>({"Event script referenced a monster group that does not exist."}));
+}
+
 TEST(GameMainTest, BattleTestWithANonNumberIsTheMonsterGroupError) {
   const std::vector<std::vector<std::string>> cases = {
       {"BattleTest", "", "", "abc", "0", "0", "1"},
