@@ -284,9 +284,9 @@ TEST(DemoGame, ThePlayerStartsOnIt) {
   ASSERT_EQ(std::system(command.c_str()), 0) << output.Read("err");
   const TJson json = TJson::Parse(output.Read("state.json"));
   EXPECT_EQ(json.Find("scene_name")->AsString("scene_name"), "field");
-  const TJson::TArray& party = json.Find("party")->AsArray("party");
-  ASSERT_EQ(party.size(), 1u);
-  EXPECT_EQ(party[0].Find("name")->AsString("name"), "Kai");
+  EXPECT_EQ(json.Find("map")->Find("id")->AsInteger("id"), 1);
+  // The title's map shows no hero: the party forms with a new game.
+  EXPECT_TRUE(json.Find("party")->AsArray("party").empty());
 }
 
 }  // namespace
