@@ -397,10 +397,6 @@ void TCatalogBaseItem::WriteChunks(TStreamWriter& stream, bool terminate) {
 
 // --- TCatalog ---------------------------------------------------------------
 
-TCatalogItem* TCatalog::Items(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
-}
-
 TCatalogItem* TCatalog::Find(int32_t id) const {
   if (items_.empty() || items_.back()->ID < id) return nullptr;
   if (id > 0 && id <= Count() && items_[static_cast<size_t>(id - 1)]->ID == id) return items_[id - 1].get();

@@ -191,7 +191,9 @@ class TCatalog {
 
   [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
   // The item at a position; nullptr outside the list.
-  [[nodiscard]] TCatalogItem* Items(int index) const;
+  [[nodiscard]] TCatalogItem* Items(int index) const {
+    return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
+  }
   // The item with that ID, or nullptr. Constant time when IDs are 1..n.
   [[nodiscard]] TCatalogItem* Find(int32_t id) const;
   // The item with that ID, made and inserted in ID order when missing.

@@ -151,11 +151,7 @@ void TLcfgCharacter::CountIdleFrame() {
 
 // --- Virtual operations ------------------------------------------------------
 
-bool TLcfgCharacter::IsOnScreen() {
-  const int x = ScreenX();
-  const int y = ScreenY();
-  return x >= -32 && x <= 352 && y >= -32 && y <= 272;
-}
+bool TLcfgCharacter::IsOnScreen() { return OnScreenAt(ScreenX(), ScreenY()); }
 
 bool TLcfgCharacter::CollidesWith(const TLcfgCharacter& other, bool tileBlock) const {
   if (!Active || !other.Active || Flying || other.Flying || EffectiveThrough || other.EffectiveThrough) return false;
@@ -169,10 +165,19 @@ bool TLcfgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   if (!map.IsValid(toX, toY)) return false;
   if (EffectiveThrough) return true;
   bool tileBlock = false;
+  const bool fromTile = fromX != kNoSource;
   int64_t sourceX = kNoSource, sourceY = 0;
-  if (fromX != kNoSource) {
+  if (fromTile) {
     sourceX = map.WrapX(fromX);
     sourceY = map.WrapY(fromY);
+  }
+  const int32_t destX = map.WrapX(toX);
+  const int32_t destY = map.WrapY(toY);
+  // One look at the events serves both tiles' passage and tells whether
+  // anyone stands in the way; it changes nothing, so it may come first.
+  const TLcfgMap::TStepLook look =
+      map.LookAtStep(fromTile, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY), destX, destY, *this);
+  if (fromTile) {
     const int leaving = DirectionBit(sourceX, sourceY, toX, toY);
     if (Layer == 0 && CharSetName.empty()) {
       // A tile-like event below the hero takes its own tile's passage
@@ -183,20 +188,30 @@ bool TLcfgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
       const uint8_t wanted = leaving == kNoDirectionBit ? 0x0F : static_cast<uint8_t>(1u << leaving);
       tileBlock = (flags & wanted) == 0;
     }
-    if (!map.TilePassable(static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY), ID, leaving)) return false;
+    if (!map.TilePassableWithEventTile(static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY), leaving,
+                                       look.SourceTile)) {
+      return false;
+    }
   }
-  const int32_t destX = map.WrapX(toX);
-  const int32_t destY = map.WrapY(toY);
   const int count = map.CharacterCount();
+  bool taken = look.DestinationTaken;
+  for (int i = map.Events.Count(); i < count && !taken; ++i) {
+    const TLcfgCharacter* other = map.CharacterAt(i);
+    taken = other != nullptr && other != this && other->X == destX && other->Y == destY;
+  }
+  const int entering = DirectionBit(destX, destY, sourceX, sourceY);
+  // Nobody on the destination: nothing below runs, so the look still holds.
+  if (!taken) return map.TilePassableWithEventTile(destX, destY, entering, look.DestinationTile);
   for (int i = 0; i < count; ++i) {
-    TLcfgCharacter* other = map.CharacterAt(i);
+    // The events come first in the list: straight from it.
+    TLcfgCharacter* other = i < map.Events.Count() ? map.Events.Items(i) : map.CharacterAt(i);
     // A character never stands in its own way (a one-tile looping map).
     if (other == nullptr || other == this || other->X != destX || other->Y != destY) continue;
     // It may move away in this frame.
     other->Update();
     if (other->X == destX && other->Y == destY && CollidesWith(*other, tileBlock)) return false;
   }
-  return map.TilePassable(destX, destY, ID, DirectionBit(destX, destY, sourceX, sourceY));
+  return map.TilePassable(destX, destY, ID, entering);
 }
 
 void TLcfgCharacter::Move(int direction) {
@@ -666,8 +681,8 @@ int TLcfgCharacter::ScreenX() const {
       if (MovesLeft(MoveDirection)) x += MoveRemaining / 16;
     }
   }
-  if (map.LoopX()) {
-    const int64_t period = int64_t{map.Width()} * 16;
+  if (const TLcfgMap::TAxis axis = map.AxisX(); axis.Loops) {
+    const int64_t period = int64_t{axis.Size} * 16;
     x = IntoRange(x, -8, period + 7, period);
   }
   return static_cast<int>(x);
@@ -685,8 +700,8 @@ int TLcfgCharacter::ScreenY() const {
       if (MovesUp(MoveDirection)) y += MoveRemaining / 16;
     }
   }
-  if (map.LoopY()) {
-    const int64_t period = int64_t{map.Height()} * 16;
+  if (const TLcfgMap::TAxis axis = map.AxisY(); axis.Loops) {
+    const int64_t period = int64_t{axis.Size} * 16;
     y = IntoRange(y, 0, period - 1, period);
   }
   return static_cast<int>(y);
@@ -718,17 +733,17 @@ int TLcfgCharacter::DirectionBit(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
   const TLcfgMap& map = Map();
   int64_t dx = x2 - x1;
   int64_t dy = y2 - y1;
-  if (map.LoopX()) {
+  if (const TLcfgMap::TAxis axis = map.AxisX(); axis.Loops) {
     if (dx < -1)
-      dx += map.Width();
+      dx += axis.Size;
     else if (dx > 1)
-      dx -= map.Width();
+      dx -= axis.Size;
   }
-  if (map.LoopY()) {
+  if (const TLcfgMap::TAxis axis = map.AxisY(); axis.Loops) {
     if (dy < -1)
-      dy += map.Height();
+      dy += axis.Size;
     else if (dy > 1)
-      dy -= map.Height();
+      dy -= axis.Size;
   }
   if (dx != 0 && dy != 0) return kNoDirectionBit;
   if (dy > 0) return 0;
@@ -767,10 +782,11 @@ void TLcfgCharacter::Draw(TAuroraBoard& board) {
   const int y = ScreenY();
   DrawAt(board, x, y);
   // A looping map smaller than the screen shows a character more than once.
-  const int width = map.Width() * 16;
-  const int height = map.Height() * 16;
-  const bool repeatX = map.LoopX() && map.Width() <= 21;
-  const bool repeatY = map.LoopY() && map.Height() <= 16;
+  const TLcfgMap::TAxis across = map.AxisX(), down = map.AxisY();
+  const int width = across.Size * 16;
+  const int height = down.Size * 16;
+  const bool repeatX = across.Loops && across.Size <= 21;
+  const bool repeatY = down.Loops && down.Size <= 16;
   if (repeatX) DrawAt(board, x + width, y);
   if (repeatX && repeatY) DrawAt(board, x + width, y + height);
   if (repeatY) DrawAt(board, x, y + height);

@@ -63,6 +63,8 @@ class TLcfgCharacter : public TCatalogItem {
   // --- Virtual operations, in slot order ---
   // The screen anchor is within x -32..352 and y -32..272.
   [[nodiscard]] virtual bool IsOnScreen();
+  // That rule for a screen anchor at (x, y).
+  [[nodiscard]] static bool OnScreenAt(int x, int y) { return x >= -32 && x <= 352 && y >= -32 && y <= 272; }
   // Whether `other` standing on the tile this character enters blocks it;
   // `tileBlock`: this character's own tile refuses the direction.
   [[nodiscard]] virtual bool CollidesWith(const TLcfgCharacter& other, bool tileBlock) const;

@@ -31,6 +31,9 @@ class TLcfgEventItem : public TLcfgCharacter {
   // fields, then selects the page again.
   void ReadFromStream(TStreamReader& stream) override;
 
+  // Every character's rule; final, because the field scene's draw applies
+  // it (OnScreenAt) to the screen position it works out for an event anyway.
+  [[nodiscard]] bool IsOnScreen() final { return TLcfgCharacter::IsOnScreen(); }
   void Move(int direction) override;
   void StartNextMove() override;
   void UpdateFacing() override;

@@ -140,23 +140,38 @@ const TLcfMap& TLcfgMap::File() const {
   return file != nullptr ? *file : kNoMap;
 }
 
-int32_t TLcfgMap::Width() const { return std::max(File().Width, 1); }
-int32_t TLcfgMap::Height() const { return std::max(File().Height, 1); }
-bool TLcfgMap::LoopX() const { return File().Loop == kMapLoopHorizontal || File().Loop == kMapLoopBoth; }
-bool TLcfgMap::LoopY() const { return File().Loop == kMapLoopVertical || File().Loop == kMapLoopBoth; }
+// Each looks the map file up once: these run for every character many
+// times a frame.
+TLcfgMap::TAxis TLcfgMap::AxisX() const {
+  const TLcfMap& file = File();
+  return {std::max(file.Width, 1), file.Loop == kMapLoopHorizontal || file.Loop == kMapLoopBoth};
+}
+
+TLcfgMap::TAxis TLcfgMap::AxisY() const {
+  const TLcfMap& file = File();
+  return {std::max(file.Height, 1), file.Loop == kMapLoopVertical || file.Loop == kMapLoopBoth};
+}
+
+int32_t TLcfgMap::Width() const { return AxisX().Size; }
+int32_t TLcfgMap::Height() const { return AxisY().Size; }
+bool TLcfgMap::LoopX() const { return AxisX().Loops; }
+bool TLcfgMap::LoopY() const { return AxisY().Loops; }
 
 int32_t TLcfgMap::WrapX(int64_t x) const {
-  if (LoopX()) x = Modulo(x, Width());
+  const TAxis axis = AxisX();
+  if (axis.Loops) x = Modulo(x, axis.Size);
   return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
 }
 
 int32_t TLcfgMap::WrapY(int64_t y) const {
-  if (LoopY()) y = Modulo(y, Height());
+  const TAxis axis = AxisY();
+  if (axis.Loops) y = Modulo(y, axis.Size);
   return static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
 }
 
 bool TLcfgMap::IsValid(int64_t x, int64_t y) const {
-  return (LoopX() || (x >= 0 && x < Width())) && (LoopY() || (y >= 0 && y < Height()));
+  const TAxis across = AxisX(), down = AxisY();
+  return (across.Loops || (x >= 0 && x < across.Size)) && (down.Loops || (y >= 0 && y < down.Size));
 }
 
 // --- Scroll ------------------------------------------------------------------
@@ -234,19 +249,43 @@ int32_t TLcfgMap::EventTileAt(int32_t x, int32_t y, int32_t excludeId) const {
   int32_t tile = 0;
   for (int i = 0; i < Events.Count(); ++i) {
     const TLcfgEventItem& event = *Events.Items(i);
-    // An erased event is not there any more, not even as an obstacle.
-    if (!event.Active || event.EffectiveThrough || event.X != x || event.Y != y) continue;
+    // The position first: it rules out nearly every event. An erased event
+    // is not there any more, not even as an obstacle.
+    if (event.X != x || event.Y != y || !event.Active || event.EffectiveThrough) continue;
     if (event.Layer != 0 || !event.CharSetName.empty() || event.ID == excludeId) continue;
     tile = event.TileId();
   }
   return tile;
 }
 
+TLcfgMap::TStepLook TLcfgMap::LookAtStep(bool fromTile, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+                                         const TLcfgCharacter& mover) const {
+  TStepLook look;
+  for (int i = 0; i < Events.Count(); ++i) {
+    const TLcfgEventItem& event = *Events.Items(i);
+    const bool atSource = fromTile && event.X == sourceX && event.Y == sourceY;
+    const bool atDestination = event.X == destX && event.Y == destY;
+    if (!atSource && !atDestination) continue;
+    if (atDestination && &event != &mover) look.DestinationTaken = true;
+    // The tile-like events below the hero, as EventTileAt takes them.
+    if (!event.Active || event.EffectiveThrough || event.Layer != 0 || !event.CharSetName.empty() ||
+        event.ID == mover.ID) {
+      continue;
+    }
+    if (atSource) look.SourceTile = event.TileId();
+    if (atDestination) look.DestinationTile = event.TileId();
+  }
+  return look;
+}
+
 bool TLcfgMap::TilePassable(int32_t x, int32_t y, int32_t charId, int dirBit) const {
+  return TilePassableWithEventTile(x, y, dirBit, EventTileAt(x, y, charId));
+}
+
+bool TLcfgMap::TilePassableWithEventTile(int32_t x, int32_t y, int dirBit, int32_t eventTile) const {
   if (chipset_ == nullptr) return false;
   const int32_t lower = LowerTileAt(x, y);
   int32_t upper = UpperTileAt(x, y);
-  const int32_t eventTile = EventTileAt(x, y, charId);
   if (eventTile > 0 && (chipset_->GetUpperFlags(eventTile) & kChipAbove) == 0) upper = eventTile;
   const uint8_t lowerFlags = chipset_->GetLowerFlags(lower);
   const uint8_t upperFlags = chipset_->GetUpperFlags(upper);

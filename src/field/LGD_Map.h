@@ -51,6 +51,13 @@ class TLcfgMap : public TCatalogBaseItem {
   [[nodiscard]] int32_t Height() const;
   [[nodiscard]] bool LoopX() const;
   [[nodiscard]] bool LoopY() const;
+  // The size (Width or Height) and looping of one axis at once.
+  struct TAxis {
+    int32_t Size;
+    bool Loops;
+  };
+  [[nodiscard]] TAxis AxisX() const;
+  [[nodiscard]] TAxis AxisY() const;
   // On a looping axis the coordinate brought into the map; otherwise as is.
   [[nodiscard]] int32_t WrapX(int64_t x) const;
   [[nodiscard]] int32_t WrapY(int64_t y) const;
@@ -80,6 +87,19 @@ class TLcfgMap : public TCatalogBaseItem {
   // Whether (x, y) may be left or entered through the side `dirBit`
   // (0 down, 1 left, 2 right, 3 up, 4 any) by the character `charId`.
   [[nodiscard]] bool TilePassable(int32_t x, int32_t y, int32_t charId, int dirBit) const;
+  // The same with the tile's EventTileAt already known.
+  [[nodiscard]] bool TilePassableWithEventTile(int32_t x, int32_t y, int dirBit, int32_t eventTile) const;
+  // What one pass over the events tells of a step of `mover` from the
+  // source tile (when `fromTile`) to the destination, both wrapped: each
+  // tile's EventTileAt (excluding the mover's id), and whether an event
+  // other than the mover stands on the destination.
+  struct TStepLook {
+    int32_t SourceTile = 0;
+    int32_t DestinationTile = 0;
+    bool DestinationTaken = false;
+  };
+  [[nodiscard]] TStepLook LookAtStep(bool fromTile, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+                                     const TLcfgCharacter& mover) const;
   // The id of the event standing on (x, y), scanning from the last event
   // to the first, whatever its state; 0 when none.
   [[nodiscard]] int32_t EventIdAt(int32_t x, int32_t y) const;

@@ -447,18 +447,30 @@ void TLcfgScreen::DrawWeather(TAuroraBoard& board) {
       const bool rain = WeatherType == kWeatherRain;
       ApplyScreenTone(particle_sheet_.ScreenColor);
       const TRect streak{0, 0, 6, 24}, flake{0, 24, 2, 26};
+      const TRect& shape = rain ? streak : flake;
       const int32_t life = rain ? kRainLife : kSnowLife;
       const int last = power * 40 + 20;
+      bool synced = false;
       for (int slot = 1; slot <= last; ++slot) {
         const TLcfgWeatherParticle& p = particles_[static_cast<size_t>(slot)];
         if (p.Life <= 0 || p.Life > life) continue;
+        // Every draw first brings the sheet to the board's fade level; done
+        // once here, since the copies off the board are not drawn at all.
+        if (!synced) {
+          particle_sheet_.SetBrightness(board.Brightness);
+          synced = true;
+        }
         particle_sheet_.Opacity = p.Life * (power + (rain ? 5 : 7));
         // Copies one area apart around the screen, so that the weather
-        // covers it at any effect offset.
+        // covers it at any effect offset; of those only the ones on the
+        // board draw anything.
         for (int j = -1; j <= 2; ++j) {
+          const int y = ClampToInt(ey + j * kAreaHeight + p.Y + sy);
+          if (int64_t{y} + shape.Height() <= 0 || y >= board.Height()) continue;
           for (int k = -1; k <= 1; ++k) {
-            board.Draw(ClampToInt(ex + k * kAreaWidth + p.X + sx), ClampToInt(ey + j * kAreaHeight + p.Y + sy),
-                       rain ? streak : flake, particle_sheet_);
+            const int x = ClampToInt(ex + k * kAreaWidth + p.X + sx);
+            if (int64_t{x} + shape.Width() <= 0 || x >= board.Width()) continue;
+            board.Draw(x, y, shape, particle_sheet_);
           }
         }
       }

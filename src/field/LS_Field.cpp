@@ -280,9 +280,13 @@ void TLcfFieldScene::DrawMap(TAuroraBoard& board) {
   };
   for (int i = 0; i < map->Events.Count(); ++i) {
     TLcfgEventItem* event = map->Events.Items(i);
-    if (!event->Active || event->Page() == nullptr || !event->IsOnScreen()) continue;
+    if (!event->Active || event->Page() == nullptr) continue;
+    // The position once, for the screen test (an event's is the rule of
+    // every character) and the order.
+    const int x = event->ScreenX(), y = event->ScreenY();
+    if (!TLcfgCharacter::OnScreenAt(x, y)) continue;
     auto& list = event->Layer == 0 ? below_ : event->Layer == 1 ? same_ : above_;
-    list.push_back(entry(event, false));
+    list.push_back(TDrawnCharacter{event, x, y, false});
   }
   if (map->Player->IsOnScreen()) same_.push_back(entry(map->Player, true));
   TLcfgCharacter* airship = map->Vehicles[2];

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/AssetLookup.h"
 #include "graphics/GR_PictureFile.h"
@@ -234,16 +239,16 @@ std::optional<TChipQuarters> TLcfChipSetGraphic::Quarters(int32_t tileId, int wa
   return std::nullopt;
 }
 
-int TLcfChipSetGraphic::TileIndex(int32_t tileId, int32_t frameCounter) const {
+int TLcfChipSetGraphic::TileIndex(int32_t tileId, int waterFrame, int animatedFrame) const {
   if (IsWater(tileId)) {
     const int kind = tileId / 1000, rest = tileId % 1000;
     // Override values above 15 only repeat the four quarter bits.
-    return kPictureTiles + ((kind * 16 + (rest / 50 & 15)) * 50 + rest % 50) * 3 + WaterFrame(chip_set_, frameCounter);
+    return kPictureTiles + ((kind * 16 + (rest / 50 & 15)) * 50 + rest % 50) * 3 + waterFrame;
   }
   if (IsAutoTile(tileId)) return kPictureTiles + kWaterJoined + (tileId - 4000);
   if (IsAnimated(tileId)) {
     const TChipPoint at = KindBase(TLcfChipSetItem::TileKind(tileId));
-    return PictureTile({at.X, at.Y + 16 * AnimatedFrame(frameCounter)});
+    return PictureTile({at.X, at.Y + 16 * animatedFrame});
   }
   if (IsLower(tileId)) return PictureTile(KindBase(TLcfChipSetItem::TileKind(tileId)));
   if (IsUpper(tileId)) return PictureTile(UpperTilePosition(UpperTileOf(tileId)));
@@ -287,6 +292,7 @@ void TLcfChipSetGraphic::LayOutTiles() {
   colours_.resize(static_cast<size_t>(kTileCount) * kTileBytes);
   colour_generation_.assign(static_cast<size_t>(kTileCount), 0);
   NewColourGeneration();
+  batch_table_checked_ = false;
   // Each tile is four 8 x 8 quarters of the picture.
   const auto lay_out = [this](int tile, const TChipQuarters& from) {
     uint8_t* out = tiles_.data() + static_cast<size_t>(tile) * kTileBytes;
@@ -324,10 +330,34 @@ void TLcfChipSetGraphic::LayOutTiles() {
   for (int id = 4000; id < 4600; ++id) lay_out(tile++, *Quarters(id, 0));
 }
 
+namespace {
+
+// Far outside any board; the bound keeps the arithmetic of a tile's drawing
+// in range.
+constexpr int kFar = 1 << 24;
+
+bool FarAway(int x, int y) { return x < -kFar || x > kFar || y < -kFar || y > kFar; }
+
+}  // namespace
+
+void TLcfChipSetGraphic::DrawTiles(TAuroraBoard& board, std::span<const TTilePlace> tiles, int32_t frameCounter) {
+  if (sheet_.Opacity < 255) {
+    for (const TTilePlace& place : tiles) DrawTile(board, place.X, place.Y, kTileSize, place.TileId, frameCounter);
+    return;
+  }
+  const int water = WaterFrame(chip_set_, frameCounter), animated = AnimatedFrame(frameCounter);
+  in_batch_ = true;
+  batch_table_checked_ = false;
+  for (const TTilePlace& place : tiles) {
+    if (FarAway(place.X, place.Y)) continue;
+    const int tile = TileIndex(place.TileId, water, animated);
+    if (tile >= 0) DrawLaidOutTile(board, place.X, place.Y, tile);
+  }
+  in_batch_ = batch_table_checked_ = false;
+}
+
 void TLcfChipSetGraphic::DrawTile(TAuroraBoard& board, int x, int y, int size, int32_t tileId, int32_t frameCounter) {
-  // Far outside any board; the bound keeps the arithmetic below in range.
-  constexpr int kFar = 1 << 24;
-  if (x < -kFar || x > kFar || y < -kFar || y > kFar || size > kFar) return;
+  if (FarAway(x, y) || size > kFar) return;
   // Translucent tiles and other sizes are rare (characters shown as tiles):
   // the board draws those from the picture.
   if (size != kTileSize || sheet_.Opacity < 255) {
@@ -353,15 +383,38 @@ void TLcfChipSetGraphic::DrawLaidOutTile(TAuroraBoard& board, int x, int y, int 
   const int bottom = static_cast<int>(std::clamp<int64_t>(int64_t{board.Height()} - y, 0, kTileSize));
   if (left >= right || top >= bottom) return;
   const int brightness = std::clamp(board.Brightness, 0, 200);
-  if (sheet_.Brightness() != brightness) sheet_.SetBrightness(brightness);
+  if (sheet_.Brightness() != brightness) {
+    sheet_.SetBrightness(brightness);
+    batch_table_checked_ = false;  // the table is new
+  }
   const uint16_t* colours = ColoursOf(tile);
   const uint8_t* pixels = tiles_.data() + static_cast<size_t>(tile) * kTileBytes;
-  const bool whole_rows = left == 0 && right == kTileSize;
-  for (int row = top; row < bottom; ++row) {
-    const uint8_t* in = pixels + row * kTileSize;
-    const uint16_t* from = colours + row * kTileSize;
-    uint16_t* out = board.Row(y + row) + x;
-    if (whole_rows) {
+  // Board rows by pointer: the stores below cannot then make the board's
+  // own fields be read again for every row.
+  uint16_t* row_start = board.Row(y + top);
+  const ptrdiff_t pitch = board.Pitch();
+  if (left == 0 && right == kTileSize) {
+    for (int row = top; row < bottom; ++row, row_start += pitch) {
+      const uint8_t* in = pixels + row * kTileSize;
+      const uint16_t* from = colours + row * kTileSize;
+      uint16_t* out = row_start + x;
+#if defined(__SSE2__)
+      // A row is two vectors of colours; with index 0 left out, the board's
+      // pixels are kept through a mask made from the row's indices.
+      __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+      if (keyed) {
+        const __m128i clear =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_setzero_si128());
+        const __m128i keep_low = _mm_unpacklo_epi8(clear, clear), keep_high = _mm_unpackhi_epi8(clear, clear);
+        low = _mm_or_si128(_mm_and_si128(keep_low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))),
+                           _mm_andnot_si128(keep_low, low));
+        high = _mm_or_si128(_mm_and_si128(keep_high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 8))),
+                            _mm_andnot_si128(keep_high, high));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), high);
+#else
       // Fixed sizes, so both become a few vector moves.
       if (keyed) {
         uint16_t mixed[kTileSize];
@@ -373,18 +426,27 @@ void TLcfChipSetGraphic::DrawLaidOutTile(TAuroraBoard& board, int x, int y, int 
       } else {
         std::memcpy(out, from, kTileSize * sizeof(uint16_t));
       }
-    } else {
-      for (int i = left; i < right; ++i) {
-        if (!keyed || in[i] != 0) out[i] = from[i];
-      }
+#endif
+    }
+    return;
+  }
+  for (int row = top; row < bottom; ++row, row_start += pitch) {
+    const uint8_t* in = pixels + row * kTileSize;
+    const uint16_t* from = colours + row * kTileSize;
+    uint16_t* out = row_start + x;
+    for (int i = left; i < right; ++i) {
+      if (!keyed || in[i] != 0) out[i] = from[i];
     }
   }
 }
 
 const uint16_t* TLcfChipSetGraphic::ColoursOf(int tile) {
-  if (std::memcmp(table_seen_.data(), sheet_.ColorTable.data(), sizeof(table_seen_)) != 0) {
-    table_seen_ = sheet_.ColorTable;
-    NewColourGeneration();
+  if (!batch_table_checked_) {
+    if (std::memcmp(table_seen_.data(), sheet_.ColorTable.data(), sizeof(table_seen_)) != 0) {
+      table_seen_ = sheet_.ColorTable;
+      NewColourGeneration();
+    }
+    batch_table_checked_ = in_batch_;
   }
   uint16_t* colours = colours_.data() + static_cast<size_t>(tile) * kTileBytes;
   uint32_t& generation = colour_generation_[static_cast<size_t>(tile)];

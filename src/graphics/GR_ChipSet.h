@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,16 @@ class TLcfChipSetGraphic {
   // (16 on maps); `frameCounter` is the system frame count, which drives
   // water and animated tiles. Ids that name no tile draw nothing.
   void DrawTile(TAuroraBoard& board, int x, int y, int size, int32_t tileId, int32_t frameCounter);
+  // A tile of a batch drawn at size 16.
+  struct TTilePlace {
+    int X = 0, Y = 0;
+    int32_t TileId = -1;
+  };
+  // Draws the tiles in order onto one board, each as DrawTile at size 16
+  // draws it (the map's passes draw theirs in one call): the animation
+  // frames are worked out once, and the colour table is compared with the
+  // one the ready colours were made for once, not at every tile.
+  void DrawTiles(TAuroraBoard& board, std::span<const TTilePlace> tiles, int32_t frameCounter);
   // The sheet's `Transparent` (maps set it when they are loaded).
   void SetTileTransparent(bool transparent) { sheet_.Transparent = transparent; }
   // Opacity 255 - 30 x level, level 0-7 (a character drawn as a tile sets
@@ -130,7 +141,11 @@ class TLcfChipSetGraphic {
   static int PictureTile(TChipPoint at) { return at.Y / kTileSize * (kPictureWidth / kTileSize) + at.X / kTileSize; }
   // The laid-out tile of a tile id at a frame count, or -1 for ids that name
   // no tile.
-  [[nodiscard]] int TileIndex(int32_t tileId, int32_t frameCounter) const;
+  [[nodiscard]] int TileIndex(int32_t tileId, int32_t frameCounter) const {
+    return TileIndex(tileId, WaterFrame(chip_set_, frameCounter), AnimatedFrame(frameCounter));
+  }
+  // The same at the water and animation frames of that count.
+  [[nodiscard]] int TileIndex(int32_t tileId, int waterFrame, int animatedFrame) const;
 
   void ComputeFlags();
   void LayOutTiles();
@@ -164,6 +179,9 @@ class TLcfChipSetGraphic {
   std::vector<uint16_t> colours_;
   std::vector<uint32_t> colour_generation_;
   uint32_t generation_ = 0;
+  // While DrawTiles draws: the table has been compared.
+  bool in_batch_ = false;
+  bool batch_table_checked_ = false;
 };
 
 }  // namespace zorv

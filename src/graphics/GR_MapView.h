@@ -90,6 +90,8 @@ class TLcfMapView {
 
   std::span<const uint8_t> lower_table_, upper_table_;
   std::array<TCell, kColumns * kRows> cells_{};
+  // The tiles of a pass, two a cell at most.
+  std::array<TLcfChipSetGraphic::TTilePlace, 2 * kColumns * kRows> places_{};
   int first_x_ = 0, first_y_ = 0, offset_x_ = 0, offset_y_ = 0;
 };
 

@@ -403,6 +403,30 @@ TEST_F(ChipSetTest, EveryChangeOfTheColourTableReachesTheNextTileDrawn) {
   EXPECT_EQ(board_.Pixel(5, 5), 0x1234);
 }
 
+TEST_F(ChipSetTest, EachBatchOfTilesTakesTheColourTableOfItsTime) {
+  const int index = picture_.At(192 + 5, 5);  // lower tile 0
+  const TLcfChipSetGraphic::TTilePlace both[2] = {{0, 0, 5000}, {16, 0, 5000}};
+  graphic_->DrawTiles(board_, both, 0);
+  EXPECT_EQ(board_.Pixel(5, 5), IndexColour(index));
+  EXPECT_EQ(board_.Pixel(16 + 5, 5), IndexColour(index));
+  // Another board with another fade.
+  TAuroraBoard faded(32, 32);
+  faded.Brightness = 0;
+  graphic_->DrawTiles(faded, both, 0);
+  EXPECT_EQ(faded.Pixel(5, 5), 0);
+  EXPECT_EQ(faded.Pixel(16 + 5, 5), 0);
+  // A tone between two batches (a frame's tone change), on the first board.
+  graphic_->Sheet().ScreenColor.SetTone(100, 100, 100, 0, true);
+  graphic_->DrawTiles(board_, both, 0);
+  EXPECT_EQ(board_.Pixel(5, 5), graphic_->Sheet().ColorTable[static_cast<size_t>(index)]);
+  EXPECT_EQ(board_.Pixel(16 + 5, 5), graphic_->Sheet().ColorTable[static_cast<size_t>(index)]);
+  EXPECT_NE(board_.Pixel(5, 5), IndexColour(index));
+  // A table written directly after a batch reaches the tile drawn next.
+  graphic_->Sheet().ColorTable[static_cast<size_t>(index)] = 0x1234;
+  graphic_->DrawTile(board_, 0, 0, 16, 5000, 0);
+  EXPECT_EQ(board_.Pixel(5, 5), 0x1234);
+}
+
 // --- Flags -------------------------------------------------------------------------
 
 TEST_F(ChipSetTest, FlagsOfTheLoadedPicture) {

@@ -281,6 +281,19 @@ TEST_F(ScreenTest, WeatherStrengthChoosesHowManySlotsAreDrawn) {
   screen_->DrawWeather(board_);
   EXPECT_EQ(PixelAt(board_, 115, 20), (TRgb{7, 15, 7}));
   EXPECT_EQ(PixelAt(board_, 105, 20), kBoardBlack);
+  // Copies cut by the board's edges keep the part that is on it: at an
+  // offset of (310, 150) a particle at (5, 5) has copies at x -5 and 315
+  // and at y -5 and 155.
+  screen_->Particle(1) = TLcfgWeatherParticle{12, 5, 5};
+  screen_->EffectX = 16 * 310;
+  screen_->EffectY = 16 * 150;
+  board_.Clear();
+  screen_->DrawWeather(board_);
+  EXPECT_EQ(PixelAt(board_, 0, 155), (TRgb{7, 15, 7})) << "the last column of the copy at x -5";
+  EXPECT_EQ(PixelAt(board_, 0, 154), kBoardBlack);
+  EXPECT_EQ(PixelAt(board_, 319, 0), (TRgb{7, 15, 7})) << "the rows below the top edge of the copy at y -5";
+  EXPECT_EQ(PixelAt(board_, 315, 18), (TRgb{7, 15, 7}));
+  EXPECT_EQ(PixelAt(board_, 320 - 1, 155 + 4), (TRgb{7, 15, 7})) << "the copy at (315, 155), cut on the right";
 }
 
 TEST_F(ScreenTest, FogColoursAndOpacitiesByStrength) {
