@@ -120,6 +120,12 @@ void TLcfgPlayerItem::Clear() {
   ApplyEquipmentConditions();
 }
 
+void TLcfgPlayerItem::ReadFromStream(TStreamReader& stream) {
+  Clear();
+  TwoWeapons = LockEquipment = AutoBattle = MightyGuard = false;
+  ReadChunks(stream, false);
+}
+
 const TLcfPlayerItem& TLcfgPlayerItem::Record() const { return DataBase().Heroes.Get(ID); }
 
 const TLcfJobItem* TLcfgPlayerItem::CurveClass() const {

@@ -44,6 +44,11 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // A new game's hero: the record's initial level with its experience, HP
   // and SP, its flags, the skills up to that level, its initial equipment.
   void Clear() override;
+  // A saved hero. The four flags (two weapons, lock equipment, auto battle,
+  // mighty guard) are written only while set, so a flag whose chunk is not
+  // there was off when the game was saved, whatever the database gives a
+  // new game's hero.
+  void ReadFromStream(TStreamReader& stream) override;
 
   // The database's record of this hero; raises the hero error when missing.
   [[nodiscard]] const TLcfPlayerItem& Record() const;

@@ -153,14 +153,17 @@ void TLcfgParty::Clear() {
 void TLcfgParty::ReadFromStream(TStreamReader& stream) {
   TLcfgCharacter::ReadFromStream(stream);
   if (Game().Map == nullptr) return;
-  // Entering the map centres the camera; the saved pan is the game's, so
-  // it is put back (the map state read next restores the matching scroll).
-  const int32_t camera[4] = {CameraX, CameraY, CameraTargetX, CameraTargetY};
+  // Loading the map enters it afresh: the camera is centred and the walking
+  // animation starts again. The record is the game as it was saved, so every
+  // field is put back as it was read (the map state read next restores the
+  // matching scroll).
+  TStreamWriter fields;
+  WriteChunks(fields, true);
+  std::vector<TRawChunk> unknown = std::move(UnknownChunks());
   Game().Map->LoadCurrentMap(true);
-  CameraX = camera[0];
-  CameraY = camera[1];
-  CameraTargetX = camera[2];
-  CameraTargetY = camera[3];
+  TStreamReader again(fields.Bytes());
+  ReadChunks(again, false);
+  UnknownChunks() = std::move(unknown);
 }
 
 void TLcfgParty::WriteToStream(TStreamWriter& stream) {

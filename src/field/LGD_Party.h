@@ -32,9 +32,10 @@ class TLcfgParty : public TLcfgCharacter {
   // Beyond the fields: move speed 4.
   void Clear() override;
   // After the record: the player's map is loaded again (when the game map
-  // is set up), keeping the camera the record holds. Saved values are
-  // taken as they are; the rules bring them into range where they use them
-  // (a vehicle kind outside 1-3 is no vehicle, a pan speed below 1 is 1).
+  // is set up), keeping every field the record holds (the camera, the
+  // walking animation). Saved values are taken as they are; the rules bring
+  // them into range where they use them (a vehicle kind outside 1-3 is no
+  // vehicle, a pan speed below 1 is 1).
   void ReadFromStream(TStreamReader& stream) override;
   // The save counts of the loaded map file and the database go with it.
   void WriteToStream(TStreamWriter& stream) override;

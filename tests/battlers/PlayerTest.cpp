@@ -803,5 +803,59 @@ TEST_F(Heroes, ChunksAsAGameFileHoldsThem) {
   }
 }
 
+TEST_F(Heroes, AFlagTurnedOffStaysOffThroughASaveWhateverTheDatabaseGives) {
+  using testing::Chunk;
+  using testing::IntChunk;
+  using testing::RecordBytes;
+  for (int id : {1, 2}) {
+    TLcfPlayerItem& record = AddHeroRecord(id);
+    record.TwoWeapons = record.LockEquipment = record.AutoBattle = record.MightyGuard = true;
+  }
+  heroes.Reset();
+  TLcfgPlayerItem& changed = heroes.Get(1);
+  EXPECT_TRUE(changed.TwoWeapons && changed.LockEquipment && changed.AutoBattle && changed.MightyGuard)
+      << "a new game's hero has the database's flags";
+  // Off at run time, as a class change leaves them; hero 2 keeps them on.
+  changed.TwoWeapons = changed.AutoBattle = false;
+  changed.LockEquipment = changed.MightyGuard = false;
+  changed.Level = 9;
+  TStreamWriter writer;
+  heroes.WriteToStream(writer);
+
+  TLcfgPlayer loaded;
+  TStreamReader reader(writer.Bytes());
+  loaded.ReadFromStream(reader);
+  const TLcfgPlayerItem& off = loaded.Get(1);
+  EXPECT_FALSE(off.TwoWeapons);
+  EXPECT_FALSE(off.LockEquipment);
+  EXPECT_FALSE(off.AutoBattle);
+  EXPECT_FALSE(off.MightyGuard);
+  EXPECT_EQ(off.Level, 9);
+  const TLcfgPlayerItem& on = loaded.Get(2);
+  EXPECT_TRUE(on.TwoWeapons && on.LockEquipment && on.AutoBattle && on.MightyGuard);
+  TStreamWriter again;
+  loaded.WriteToStream(again);
+  EXPECT_EQ(again.Bytes(), writer.Bytes());
+
+  // A file of the original writer: a flag's chunk only while it is on.
+  TLcfgPlayerItem hero(1);
+  testing::ReadRecord(hero, RecordBytes({IntChunk(31, 4), Chunk(93, {1}), Chunk(95, {0})}));
+  EXPECT_FALSE(hero.TwoWeapons);
+  EXPECT_TRUE(hero.LockEquipment);
+  EXPECT_FALSE(hero.AutoBattle);
+  EXPECT_FALSE(hero.MightyGuard);
+
+  // A hero the save does not hold at all starts as in a new game.
+  TLcfgPlayer older;
+  older.GetOrCreate(2).Level = 30;
+  TStreamWriter older_writer;
+  older.WriteToStream(older_writer);
+  TStreamReader older_reader(older_writer.Bytes());
+  loaded.ReadFromStream(older_reader);
+  const TLcfgPlayerItem& missing = loaded.Get(1);
+  EXPECT_TRUE(missing.TwoWeapons && missing.LockEquipment && missing.AutoBattle && missing.MightyGuard);
+  EXPECT_EQ(loaded.Get(2).Level, 30);
+}
+
 }  // namespace
 }  // namespace zorv

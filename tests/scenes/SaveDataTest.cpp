@@ -157,7 +157,16 @@ TEST_F(SaveTest, AnUnknownChunkIsSkippedAndDamagedFilesRaise) {
   std::vector<uint8_t> lying = SaveFileOf({chunks[0], chunks[1]});
   lying.insert(lying.end(), {108, 0x84, 0x00});                                  // 512 bytes said, none there
   std::vector<uint8_t> bad_record = SaveFileOf({chunks[0], {101, {11, 5, 1}}});  // a length past the record
+  // Damage inside the header itself: the header cannot be shown either.
+  std::vector<uint8_t> cut_header(good.begin(), good.begin() + 12 + 2 + 4);
+  std::vector<uint8_t> lying_header = SaveFileOf({{100, {11, 40, 'A', 'y'}}, chunks[1]});
+  // A list that claims four billion heroes, with bytes for none.
+  std::vector<uint8_t> huge_count = SaveFileOf({chunks[0], chunks[1], {108, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}});
   const Case cases[] = {
+      {"an empty file", {}, "Event script referenced a \"shigunichi\" that does not exist.", false},
+      {"cut inside the header", cut_header, "Stream read error", false},
+      {"a header record that lies inside its chunk", lying_header, "Stream read error", false},
+      {"a list of four billion heroes", huge_count, "Stream read error", true},
       {"wrong signature", wrong_signature, "Event script referenced a \"shigunichi\" that does not exist.", false},
       {"no signature at all",
        {0x80, 0x80, 0x80, 0x80, 0x10},

@@ -18,77 +18,16 @@
 #include "graphics/ImageBuilders.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/LS_GameOver.h"
+#include "scenes/PlayerRun.h"
 #include "scenes/SaveData.h"
 #include "scenes/SaveTestSupport.h"
 
 namespace zorv {
 namespace {
 
-using testing::GameFolder;
-using testing::OwnSettingsStore;
-
-// A scene that runs the test's code in its update.
-class CodeScene final : public TLcfScene {
- public:
-  explicit CodeScene(std::function<void(int updates)> onUpdate) : on_update_(std::move(onUpdate)) {}
-  void Reset() override {
-    TLcfScene::Reset();
-    ++resets;
-  }
-  void Update() override { on_update_(++updates); }
-  void Draw() override {}
-  int updates = 0, resets = 0;
-
- private:
-  std::function<void(int)> on_update_;
-};
-
-// What the screen was at the start of each frame's wait (index = frame - 1).
-struct FrameNote {
-  int brightness;
-  uint8_t scene;
-  uint16_t centre;  // the board's pixel at (160, 120)
-};
-
-// One run of the player in a game folder of its own.
-class Program {
- public:
-  explicit Program(long long frames) {
-    line.GameDir = folder.Path().string();
-    line.Headless = true;
-    line.Frames = frames;
-  }
-
-  int Run(const std::function<void(TFormLcfGameMain&)>& setUp = nullptr, const std::string& script = "") {
-    auto owned = std::make_unique<platform::HeadlessPlatform>();
-    platform = owned.get();
-    main = std::make_unique<TFormLcfGameMain>(line, std::move(owned));
-    if (!script.empty()) {
-      std::string error;
-      std::optional<TScriptedInput> parsed = TScriptedInput::Parse(script, error);
-      EXPECT_TRUE(parsed.has_value()) << error;
-      if (parsed) main->SetScript(std::move(*parsed));
-    }
-    main->OnScenesCreated = [this, setUp] {
-      TAuroraDraw& display = *main->Display();
-      std::function<void()> inner = display.OnFrameDone;
-      display.OnFrameDone = [this, inner] {
-        TAuroraBoard& board = Game().Display->Board();
-        notes.push_back({board.Brightness, Game().System->Scene, board.Row(120)[160]});
-        inner();
-      };
-      if (setUp) setUp(*main);
-    };
-    return main->Run();
-  }
-
-  OwnSettingsStore store;
-  GameFolder folder;
-  TCommandLine line;
-  platform::HeadlessPlatform* platform = nullptr;
-  std::unique_ptr<TFormLcfGameMain> main;
-  std::vector<FrameNote> notes;
-};
+using testing::CodeScene;
+using testing::FrameNote;
+using testing::Program;
 
 TEST(TitleSceneTest, TheFirstMapIsFullyVisible64And34FramesAfterTheTitlesFirstUpdate) {
   Program program(130);
