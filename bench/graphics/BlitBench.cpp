@@ -1,8 +1,9 @@
 // The transforming blits on their own: rotation, wave and stretch of one
 // full-screen 320 x 240 picture and of 64 small 16 x 16 sprites per frame,
-// opaque, with index 0 transparent, and translucent; and many small
-// translucent draws, as rain streaks are, where the cost per call matters
-// more than the cost per pixel.
+// opaque, with index 0 transparent, translucent with index 0 transparent,
+// and translucent with index 0 drawn; and many small translucent draws, as
+// rain streaks are, where the cost per call matters more than the cost per
+// pixel.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace {
 constexpr int kBoardWidth = 320, kBoardHeight = 240;
 
 enum TKernel { kRotate, kWave, kStretch };
-enum TMode { kOpaque, kKeyed, kTranslucent };
+enum TMode { kOpaque, kKeyed, kTranslucent, kBlended };
 
 // Blobs of colour with about a third of index 0 between them.
 void FillSheet(TAuroraSheet& sheet, int width, int height) {
@@ -33,8 +34,8 @@ void FillSheet(TAuroraSheet& sheet, int width, int height) {
 }
 
 void SetMode(TAuroraSheet& sheet, TMode mode) {
-  sheet.Transparent = mode != kOpaque;
-  sheet.Opacity = mode == kTranslucent ? 160 : 255;
+  sheet.Transparent = mode == kKeyed || mode == kTranslucent;
+  sheet.Opacity = mode == kTranslucent || mode == kBlended ? 160 : 255;
 }
 
 void DrawOne(TAuroraBoard& board, TAuroraSheet& sheet, TKernel kernel, int cx, int cy, double zoom, int phase) {
@@ -90,7 +91,7 @@ void BM_SpriteBlit(benchmark::State& state) {
 void BlitArguments(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"kernel", "mode", "zoom"});
   for (int kernel : {kRotate, kWave, kStretch}) {
-    for (int mode : {kOpaque, kKeyed, kTranslucent}) {
+    for (int mode : {kOpaque, kKeyed, kTranslucent, kBlended}) {
       for (int zoom : {75, 150}) bench->Args({kernel, mode, zoom});
     }
   }

@@ -6,13 +6,20 @@
 //
 // Every operation comes down to runs of board pixels fed from a source of
 // indices: a plain draw reads the sheet's row, a scaled one goes through a
-// column map, a rotation steps through the sheet. The runs go eight pixels
-// at a time where the machine has vectors, so the rule's tests and the blend
-// cost little per pixel; the indices come four at a time in one word, never
-// stored and read back on the way.
+// column map, a rotation steps through the sheet. Where the machine has
+// vectors, runs go eight pixels at a time: the colours are looked up
+// straight into the lanes of a vector, blended and merged with the board
+// there, and the few pixels after the last eight go as the last eight of
+// the run. A rotation works out the offsets of eight pixels at once in
+// vectors too. Only the pixels that can change are visited: a rotation
+// finds the run of each row inside the source instead of testing every
+// pixel of its box, and a transparent sheet's clear margins are left out.
+// What a row costs apart from its pixels counts as much: no division is
+// made per row or pixel that a stepped quotient can replace.
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -45,8 +52,34 @@ constexpr uint16_t Gather(uint64_t sum) {
 }
 
 // Sources of indices, read in order: `Four` gives the next four packed in a
-// word, first pixel lowest; `One` the next one.
+// word, first pixel lowest; `One` the next one; `Eight` the next eight, one
+// to an element; `Back` steps back. `kAhead` has a blend read each eight
+// while it draws the eight before, which pays where reading costs much, as
+// stepping through the sheet does.
 constexpr uint32_t Pack(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a | b << 8 | c << 16 | d << 24; }
+
+#if defined(__SSE2__)
+// The eight 32-bit lanes of `low` and `high` as integers, first lane first.
+// Two at a time through a 64-bit register where there is one: a move out of
+// a vector costs as much as a pixel's lookup.
+inline void Unpack(__m128i low, __m128i high, uint32_t (&lanes)[8]) {
+#if defined(__x86_64__) || defined(_M_X64)
+  const auto pairs = [&](__m128i v, uint32_t* out) {
+    const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    const auto second = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    out[0] = static_cast<uint32_t>(first);
+    out[1] = static_cast<uint32_t>(first >> 32);
+    out[2] = static_cast<uint32_t>(second);
+    out[3] = static_cast<uint32_t>(second >> 32);
+  };
+  pairs(low, lanes);
+  pairs(high, lanes + 4);
+#else
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 4), high);
+#endif
+}
+#endif
 
 // Consecutive indices.
 struct TConsecutive {
@@ -68,19 +101,29 @@ struct TConsecutive {
 // Indices of a row through a column map.
 struct TMapped {
   static constexpr bool kConsecutive = false;
+  static constexpr bool kAhead = false;
   const uint8_t* in;
   const int* columns;
-  uint32_t Four() {
-    const uint32_t word = Pack(in[columns[0]], in[columns[1]], in[columns[2]], in[columns[3]]);
-    columns += 4;
-    return word;
-  }
   uint8_t One() { return in[*columns++]; }
+  void Back(int k) { columns -= k; }
+  void Eight(uint32_t (&p)[8]) {
+#if defined(__SSE2__)
+    // Eight columns in two loads instead of eight.
+    uint32_t lanes[8];
+    Unpack(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns)),
+           _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4)), lanes);
+    for (int k = 0; k < 8; ++k) p[k] = in[static_cast<int>(lanes[k])];
+#else
+    for (int k = 0; k < 8; ++k) p[k] = in[columns[k]];
+#endif
+    columns += 8;
+  }
 };
 
 // Indices stepped through the sheet in 16.16 fixed point, every one inside.
 struct TStepped {
   static constexpr bool kConsecutive = false;
+  static constexpr bool kAhead = false;
   const uint8_t* pixels;
   ptrdiff_t pitch;
   uint32_t u, v, du, dv;
@@ -90,17 +133,74 @@ struct TStepped {
     v += dv;
     return p;
   }
-  uint32_t Four() {
-    const uint32_t a = One(), b = One(), c = One(), d = One();
-    return Pack(a, b, c, d);
+  void Back(int k) {
+    u -= static_cast<uint32_t>(k) * du;
+    v -= static_cast<uint32_t>(k) * dv;
+  }
+  void Eight(uint32_t (&p)[8]) {
+    for (uint32_t& index : p) index = One();
   }
 };
+
+#if defined(__SSE2__)
+// The same with the offsets of eight pixels worked out at once in vectors:
+// column + row * pitch is one multiply-add on a word holding the row in its
+// upper half and the column in its lower, which takes every column, row and
+// the pitch below 2^15 (see SteppedInVectors).
+class TSteppedLanes {
+ public:
+  static constexpr bool kConsecutive = false;
+  static constexpr bool kAhead = true;
+
+  explicit TSteppedLanes(const TStepped& stepped) : scalar_(stepped) {
+    Place();
+    step_u_ = _mm_set1_epi32(static_cast<int>(4 * stepped.du));
+    step_v_ = _mm_set1_epi32(static_cast<int>(4 * stepped.dv));
+    weights_ = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(stepped.pitch) << 16 | 1));
+  }
+  void Back(int k) {
+    scalar_.Back(k);
+    Place();
+  }
+
+  void Eight(uint32_t (&p)[8]) {
+    const __m128i low = Next(), high = Next();
+    uint32_t offsets[8];
+    Unpack(low, high, offsets);
+    for (int k = 0; k < 8; ++k) p[k] = scalar_.pixels[offsets[k]];
+    scalar_.u += 8 * scalar_.du;  // for the pixels after the last eight
+    scalar_.v += 8 * scalar_.dv;
+  }
+  uint8_t One() { return scalar_.One(); }
+
+ private:
+  // The lanes at the scalar position.
+  void Place() {
+    lanes_u_ = Lanes(scalar_.u, scalar_.du);
+    lanes_v_ = Lanes(scalar_.v, scalar_.dv);
+  }
+  static __m128i Lanes(uint32_t start, uint32_t step) {
+    return _mm_set_epi32(static_cast<int>(start + 3 * step), static_cast<int>(start + 2 * step),
+                         static_cast<int>(start + step), static_cast<int>(start));
+  }
+  // The next four pixels' offsets.
+  __m128i Next() {
+    const __m128i rows = _mm_and_si128(lanes_v_, _mm_set1_epi32(static_cast<int>(0xffff0000u)));
+    const __m128i offsets = _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(lanes_u_, 16), rows), weights_);
+    lanes_u_ = _mm_add_epi32(lanes_u_, step_u_);
+    lanes_v_ = _mm_add_epi32(lanes_v_, step_v_);
+    return offsets;
+  }
+
+  TStepped scalar_;
+  __m128i lanes_u_, lanes_v_, step_u_, step_v_, weights_;
+};
+#endif
 
 template <bool kKeyed, bool kBlend>
 struct TPixelRule {
   // Whether a pixel's result depends on the index alone, not on the board.
   static constexpr bool kReplaces = !kKeyed && !kBlend;
-  static constexpr bool kBlends = kBlend;
 
   const uint16_t* table;
   uint32_t a;  // blend only: the source's weight, Opacity + 1
@@ -117,77 +217,116 @@ struct TPixelRule {
     }
   }
 
-  // A run of `count` pixels from a source of indices. Opaque pixels whose
-  // indices are not consecutive are cheapest one at a time: a load of the
-  // index, one of its colour and a store (of the board's own pixel for index
-  // 0 of a transparent sheet, so there is no branch to mispredict).
-  // Otherwise, opaque, sixteen pixels go at a time (see Sixteen); with
-  // transparency or a blend, eight and then four (see Group). Without
-  // vectors and a blend, four pixels go at a time: one word of indices, four
-  // lookups, one 64-bit store; with transparency, a group of four index-0
-  // pixels is skipped whole and a group without any is stored whole.
+  // A run of `count` pixels from a source of indices. Where the machine has
+  // vectors, eight pixels go at a time (sixteen when opaque from consecutive
+  // indices, see Sixteen): their colours are gathered into a vector,
+  // blended and merged with the board's there. Indices not consecutive come
+  // one to an element (see Lanes). Without vectors, indices not consecutive
+  // go one at a time; consecutive ones without a blend four at a time: one
+  // word of indices, four lookups, one 64-bit store; with transparency, a
+  // group of four index-0 pixels is skipped whole and a group without any is
+  // stored whole.
   template <typename Source>
   void Run(uint16_t* out, Source in, int count) const {
-    if constexpr (!kBlend && !Source::kConsecutive) {
-      for (int i = 0; i < count; ++i) {
-        const uint8_t p = in.One();
-        if constexpr (kKeyed) {
-          if (p != 0) out[i] = table[p];
-        } else {
-          out[i] = table[p];
+    // A copy the stores to the board cannot be taken to change, so its
+    // fields stay in registers.
+    const TPixelRule rule = *this;
+    rule.RunOwn(out, in, count);
+  }
+
+  template <typename Source>
+  void RunOwn(uint16_t* out, Source in, int count) const {
+    int i = 0;
+    if constexpr (Source::kConsecutive) {
+#if defined(__SSE2__)
+      if constexpr (kReplaces) {
+        // One load takes sixteen indices.
+        for (; i + 16 <= count; i += 16) {
+          uint32_t words[4];
+          std::memcpy(words, in.in, sizeof(words));
+          in.in += sizeof(words);
+          Sixteen(out + i, words[0], words[1], words[2], words[3]);
+        }
+      } else {
+        for (; i + 8 <= count; i += 8) {
+          const uint32_t low = in.Four(), high = in.Four();
+          Group<8>(out + i, low, high);
+        }
+        if (i + 4 <= count) {
+          Group<4>(out + i, in.Four(), 0);
+          i += 4;
         }
       }
-      return;
-    }
-    int i = 0;
-#if defined(__SSE2__)
-    if constexpr (!kKeyed && !kBlend) {
-      for (; i + 16 <= count; i += 16) {
-        const uint32_t w0 = in.Four(), w1 = in.Four(), w2 = in.Four(), w3 = in.Four();
-        Sixteen(out + i, w0, w1, w2, w3);
-      }
-    } else if constexpr (!Source::kConsecutive) {
-      for (; i + 8 <= count; i += 8) Lanes(out + i, in);
-    } else {
-      for (; i + 8 <= count; i += 8) {
-        const uint32_t low = in.Four(), high = in.Four();
-        Group<8>(out + i, low, high);
-      }
-      if (i + 4 <= count) {
-        Group<4>(out + i, in.Four(), 0);
-        i += 4;
-      }
-    }
 #endif
-    if constexpr (!kBlend) {
-      for (; i + 4 <= count; i += 4) {
-        const uint32_t indices = in.Four();
-        if constexpr (kKeyed) {
-          if (indices == 0) continue;
-          const bool has_zero = ((indices - 0x01010101u) & ~indices & 0x80808080u) != 0;
-          if (has_zero) {
-            for (int k = 0; k < 4; ++k) (*this)(out[i + k], static_cast<uint8_t>(indices >> (8 * k)));
-            continue;
+      if constexpr (!kBlend) {
+        for (; i + 4 <= count; i += 4) {
+          const uint32_t indices = in.Four();
+          if constexpr (kKeyed) {
+            if (indices == 0) continue;
+            const bool has_zero = ((indices - 0x01010101u) & ~indices & 0x80808080u) != 0;
+            if (has_zero) {
+              for (int k = 0; k < 4; ++k) (*this)(out[i + k], static_cast<uint8_t>(indices >> (8 * k)));
+              continue;
+            }
+          }
+          if constexpr (std::endian::native == std::endian::little) {
+            const uint64_t colours = uint64_t{table[indices & 255]} | uint64_t{table[(indices >> 8) & 255]} << 16 |
+                                     uint64_t{table[(indices >> 16) & 255]} << 32 |
+                                     uint64_t{table[indices >> 24]} << 48;
+            std::memcpy(out + i, &colours, 8);
+          } else {
+            for (int k = 0; k < 4; ++k) out[i + k] = table[(indices >> (8 * k)) & 255];
           }
         }
-        if constexpr (std::endian::native == std::endian::little) {
-          const uint64_t colours = uint64_t{table[indices & 255]} | uint64_t{table[(indices >> 8) & 255]} << 16 |
-                                   uint64_t{table[(indices >> 16) & 255]} << 32 |
-                                   uint64_t{table[indices >> 24]} << 48;
-          std::memcpy(out + i, &colours, 8);
-        } else {
-          for (int k = 0; k < 4; ++k) out[i + k] = table[(indices >> (8 * k)) & 255];
-        }
       }
+    } else {
+#if defined(__SSE2__)
+      if (kBlend && Source::kAhead && count >= 8) {
+        // The indices of each eight are read while the eight before are
+        // drawn.
+        uint32_t p[8];
+        in.Eight(p);
+        for (; i + 16 <= count; i += 8) {
+          uint32_t next[8];
+          in.Eight(next);
+          Lanes(out + i, p);
+          std::copy(next, next + 8, p);
+        }
+        Lanes(out + i, p);
+        i += 8;
+      }
+      for (; i + 8 <= count; i += 8) {
+        uint32_t p[8];
+        in.Eight(p);
+        Lanes(out + i, p);
+      }
+      if (i < count && count >= 8) {
+        // A pixel by itself costs several times one of a group: the last
+        // few go as the last eight, those already drawn left as they are.
+        const int done = 8 - (count - i);
+        uint32_t p[8];
+        in.Back(done);
+        in.Eight(p);
+        Last(out + count - 8, p, done);
+        return;
+      }
+#endif
     }
     for (; i < count; ++i) (*this)(out[i], in.One());
   }
 
 #if defined(__SSE2__)
-  // Eight looked-up colours gathered into one vector. Each lookup is a load
-  // straight into its lane, so the work per pixel is a byte extract and that
-  // load: the table loads, not shifting and merging in general registers,
-  // set the pace. `low` and `high` hold the indices, first pixel lowest.
+  // Four looked-up colours in the low half of a vector, each lookup a load
+  // straight into its lane; `low` holds the indices, first pixel lowest.
+  static __m128i Four(const uint16_t* table, uint32_t low) {
+    __m128i v = _mm_cvtsi32_si128(table[low & 255]);
+    v = _mm_insert_epi16(v, table[(low >> 8) & 255], 1);
+    low >>= 16;
+    v = _mm_insert_epi16(v, table[low & 255], 2);
+    return _mm_insert_epi16(v, table[(low >> 8) & 255], 3);
+  }
+
+  // Eight, from two words.
   static __m128i Eight(const uint16_t* table, uint32_t low, uint32_t high) {
     __m128i v = _mm_cvtsi32_si128(table[low & 255]);
     v = _mm_insert_epi16(v, table[(low >> 8) & 255], 1);
@@ -198,21 +337,17 @@ struct TPixelRule {
     v = _mm_insert_epi16(v, table[(high >> 8) & 255], 5);
     high >>= 16;
     v = _mm_insert_epi16(v, table[high & 255], 6);
-    v = _mm_insert_epi16(v, table[(high >> 8) & 255], 7);
-    return v;
+    return _mm_insert_epi16(v, table[(high >> 8) & 255], 7);
+  }
+  // The same in two halves filled apart. Each lane insert waits for the one
+  // before: where the pixels after wait on the lookups, as those of a blend
+  // through a map or stepped through the sheet do, two short chains of
+  // inserts overlap where one long one would hold them back.
+  static __m128i EightApart(const uint16_t* table, uint32_t low, uint32_t high) {
+    return _mm_unpacklo_epi64(Four(table, low), Four(table, high));
   }
 
-  // The same for four colours in the low half.
-  static __m128i Four(const uint16_t* table, uint32_t low) {
-    __m128i v = _mm_cvtsi32_si128(table[low & 255]);
-    v = _mm_insert_epi16(v, table[(low >> 8) & 255], 1);
-    low >>= 16;
-    v = _mm_insert_epi16(v, table[low & 255], 2);
-    return _mm_insert_epi16(v, table[(low >> 8) & 255], 3);
-  }
-
-  // Sixteen opaque pixels: two independent groups of eight, so the lane
-  // inserts of one overlap those of the other.
+  // Sixteen opaque pixels.
   void Sixteen(uint16_t* out, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) const {
     const __m128i first = Eight(table, w0, w1);
     const __m128i second = Eight(table, w2, w3);
@@ -234,71 +369,81 @@ struct TPixelRule {
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
   }
 
-  // `kCount` (8 or 4) pixels by the rule with vectors, their indices in
-  // `low` and `high` (unused for 4).
+  // `kCount` (8 or 4) looked-up colours `c` put on the board by the rule:
+  // blended with the board's when translucent, and the board's kept where
+  // the index (in `low` and `high`, first pixel lowest) is 0 of a
+  // transparent sheet.
   template <int kCount>
-  void Group(uint16_t* out, uint32_t low, uint32_t high) const {
-    if constexpr (kKeyed) {
-      if ((low | high) == 0) return;
+  void Put(uint16_t* out, __m128i c, uint32_t low, uint32_t high) const {
+    if constexpr (kKeyed || kBlend) {
+      const __m128i d = kCount == 8 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
+                                    : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+      if constexpr (kBlend) c = Blend(c, d);
+      if constexpr (kKeyed) c = Keep(c, d, Clear(low, high));
     }
-    const __m128i c = kCount == 8 ? Eight(table, low, high) : Four(table, low);
-    __m128i clear = _mm_setzero_si128();
-    if constexpr (kKeyed) {
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i indices = _mm_unpacklo_epi8(
-          _mm_set_epi32(0, 0, static_cast<int>(high), static_cast<int>(low)), zero);
-      clear = _mm_cmpeq_epi16(indices, zero);
-    }
-    Finish<kCount>(out, c, clear);
-  }
-
-  // Eight pixels from a source that is not consecutive: each index goes
-  // straight to the lookup of its lane (and to its lane of indices, for the
-  // mask of a transparent sheet).
-  template <typename Source>
-  void Lanes(uint16_t* out, Source& in) const {
-    uint32_t p[8];
-    for (uint32_t& index : p) index = in.One();
-    if constexpr (kKeyed) {
-      if ((p[0] | p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) == 0) return;
-    }
-    __m128i c = _mm_cvtsi32_si128(table[p[0]]);
-    c = _mm_insert_epi16(c, table[p[1]], 1);
-    c = _mm_insert_epi16(c, table[p[2]], 2);
-    c = _mm_insert_epi16(c, table[p[3]], 3);
-    c = _mm_insert_epi16(c, table[p[4]], 4);
-    c = _mm_insert_epi16(c, table[p[5]], 5);
-    c = _mm_insert_epi16(c, table[p[6]], 6);
-    c = _mm_insert_epi16(c, table[p[7]], 7);
-    __m128i clear = _mm_setzero_si128();
-    if constexpr (kKeyed) {
-      __m128i indices = _mm_cvtsi32_si128(static_cast<int>(p[0]));
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[1]), 1);
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[2]), 2);
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[3]), 3);
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[4]), 4);
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[5]), 5);
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[6]), 6);
-      indices = _mm_insert_epi16(indices, static_cast<int>(p[7]), 7);
-      clear = _mm_cmpeq_epi16(indices, _mm_setzero_si128());
-    }
-    Finish<8>(out, c, clear);
-  }
-
-  // The rule on `kCount` (8 or 4) lanes of looked-up colours `c`: blended
-  // with the board's when translucent, and the board's kept in the lanes
-  // marked in `clear` (index 0 of a transparent sheet).
-  template <int kCount>
-  void Finish(uint16_t* out, __m128i c, __m128i clear) const {
-    const __m128i d = kCount == 8 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
-                                  : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
-    if constexpr (kBlend) c = Blend(c, d);
-    if constexpr (kKeyed) c = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, c));
     if constexpr (kCount == 8) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), c);
     } else {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), c);
     }
+  }
+
+  // The lanes of index 0.
+  static __m128i Clear(uint32_t low, uint32_t high) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i indices = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(high), static_cast<int>(low)), zero);
+    return _mm_cmpeq_epi16(indices, zero);
+  }
+  // `c` with the lanes of `d` marked in `keep`.
+  static __m128i Keep(__m128i c, __m128i d, __m128i keep) {
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, c));
+  }
+
+  // `kCount` (8 or 4) pixels of consecutive indices, in `low` and `high`
+  // (unused for 4).
+  template <int kCount>
+  void Group(uint16_t* out, uint32_t low, uint32_t high) const {
+    if constexpr (kKeyed) {
+      if ((low | high) == 0) return;
+    }
+    Put<kCount>(out, kCount == 8 ? Eight(table, low, high) : Four(table, low), low, high);
+  }
+
+  // Eight pixels of indices one to an element. The lookups go straight
+  // into the lanes, in two chains as in Eight; the indices for the mask of
+  // a transparent sheet are packed into words on the way.
+  void Lanes(uint16_t* out, const uint32_t (&p)[8]) const {
+    if constexpr (kKeyed) {
+      // Packed first, so that only two words stay live until the mask.
+      const uint32_t low = Pack(p[0], p[1], p[2], p[3]), high = Pack(p[4], p[5], p[6], p[7]);
+      Put<8>(out, EightApart(table, low, high), low, high);
+    } else {
+      Put<8>(out, Colours(p), 0, 0);
+    }
+  }
+
+  // The last pixels of a run of eight or more, drawn as the eight that end
+  // it: `out` points at the first of those, whose first `done` pixels are
+  // drawn already and stay as they are.
+  void Last(uint16_t* out, const uint32_t (&p)[8], int done) const {
+    __m128i c = Colours(p);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    if constexpr (kBlend) c = Blend(c, d);
+    __m128i keep = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<int16_t>(done)));
+    if constexpr (kKeyed) keep = _mm_or_si128(keep, Clear(Pack(p[0], p[1], p[2], p[3]), Pack(p[4], p[5], p[6], p[7])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Keep(c, d, keep));
+  }
+
+  // The colours of eight indices, one to an element.
+  __m128i Colours(const uint32_t (&p)[8]) const {
+    __m128i first = _mm_cvtsi32_si128(table[p[0]]), second = _mm_cvtsi32_si128(table[p[4]]);
+    first = _mm_insert_epi16(first, table[p[1]], 1);
+    second = _mm_insert_epi16(second, table[p[5]], 1);
+    first = _mm_insert_epi16(first, table[p[2]], 2);
+    second = _mm_insert_epi16(second, table[p[6]], 2);
+    first = _mm_insert_epi16(first, table[p[3]], 3);
+    second = _mm_insert_epi16(second, table[p[7]], 3);
+    return _mm_unpacklo_epi64(first, second);
   }
 #endif
 };
@@ -350,12 +495,38 @@ class TRowBuffer {
 // Draws a run through a column map, or straight from the source row when
 // the columns are consecutive.
 template <typename Rule>
-void MappedRun(const Rule& rule, uint16_t* out, const uint8_t* in, const int* columns, int count, bool consecutive) {
+[[gnu::noinline]] void MappedRun(Rule rule, uint16_t* out, const uint8_t* in, const int* columns, int count,
+                                 bool consecutive) {
   if (consecutive) {
     rule.Run(out, TConsecutive{in + columns[0]}, count);
   } else {
     rule.Run(out, TMapped{in, columns}, count);
   }
+}
+
+// Whether a sheet's stepped offsets can be worked out in vectors.
+bool SteppedInVectors(const TAuroraSheet& sheet) {
+#if defined(__SSE2__)
+  return sheet.Width() < 32768 && sheet.Height() < 32768;
+#else
+  return false;
+#endif
+}
+
+// Draws a run stepped through the sheet from (u, v) by (du, dv), its
+// offsets in vectors when `lanes`. Apart from the drawing of each row, so
+// that the run's parameters reach it in registers.
+template <typename Rule>
+[[gnu::noinline]] void SteppedRun(Rule rule, uint16_t* out, const uint8_t* pixels, ptrdiff_t pitch, uint32_t u,
+                                  uint32_t v, uint32_t du, uint32_t dv, int count, bool lanes) {
+  const TStepped stepped{pixels, pitch, u, v, du, dv};
+#if defined(__SSE2__)
+  if (lanes) {
+    rule.Run(out, TSteppedLanes(stepped), count);
+    return;
+  }
+#endif
+  rule.Run(out, stepped, count);
 }
 
 // One source axis of a rotation: a 32-bit register that starts each row at
@@ -373,8 +544,27 @@ class TRotationAxis {
   // [first, last). False when they cannot be told as one run (a row that
   // wraps around the whole range, or meets it on both sides of a wrap); the
   // caller then tests pixel by pixel.
-  bool Inside(uint32_t start, int64_t count, int64_t& first, int64_t& last) const {
+  [[gnu::always_inline]] bool Inside(uint32_t start, int64_t count, int64_t& first, int64_t& last) const {
     constexpr int64_t kWrap = int64_t{1} << 32;
+    const int64_t end_of_row = int64_t{start} + (count - 1) * step_;
+    if (end_of_row >= 0 && end_of_row < kWrap) {
+      // The usual row, which never wraps: an end already inside needs no
+      // search.
+      const int64_t s = start;
+      first = last = 0;
+      if (std::max(s, end_of_row) < low_ || std::min(s, end_of_row) >= high_) return true;
+      if (step_ == 0) {
+        last = count;
+      } else if (step_ > 0) {
+        first = s >= low_ ? 0 : Crossing(s, count, low_);
+        last = end_of_row < high_ ? count : Crossing(s, count, high_);
+      } else {
+        first = s < high_ ? 0 : Crossing(s, count, high_);
+        last = end_of_row >= low_ ? count : Crossing(s, count, low_);
+      }
+      last = std::max(first, last);
+      return true;
+    }
     // Unwrapped from a start taken as itself or, for a row that climbs past
     // 2^32 (one that starts just below 0 does), as start - 2^32, the values
     // must stay in [-2^32, 2^32): a value v there holds the register value
@@ -410,7 +600,7 @@ class TRotationAxis {
   // (reached it when growing, gone below it when falling; count when
   // never). The quotient in doubles comes within one of it; exact steps
   // settle it.
-  [[nodiscard]] int64_t Crossing(int64_t start, int64_t count, int64_t edge) const {
+  [[nodiscard, gnu::always_inline]] int64_t Crossing(int64_t start, int64_t count, int64_t edge) const {
     const double estimate = static_cast<double>(edge - start) * inverse_;
     int64_t i = static_cast<int64_t>(std::clamp(estimate, 0.0, static_cast<double>(count)));
     if (step_ > 0) {
@@ -428,32 +618,49 @@ class TRotationAxis {
   int64_t low_, high_;
 };
 
+// i * num / den for i = from, from + 1, ... (from >= 0, num >= 0, den > 0),
+// stepped with a remainder instead of a division each: a scaled run takes
+// its source column or row so, and a 64-bit division costs as much as the
+// drawing of a few dozen pixels.
+class TRatio {
+ public:
+  TRatio(int64_t from, int64_t num, int64_t den)
+      : value_(clip::MulDiv(from, num, den)),
+        remainder_(static_cast<int64_t>(static_cast<__int128>(from) * num % den)),
+        step_(num / den),
+        step_remainder_(num % den),
+        den_(den) {}
+
+  [[nodiscard]] int64_t operator*() const { return value_; }
+  TRatio& operator++() {
+    value_ += step_;
+    remainder_ += step_remainder_;
+    if (remainder_ >= den_) {
+      remainder_ -= den_;
+      ++value_;
+    }
+    return *this;
+  }
+
+ private:
+  int64_t value_, remainder_, step_, step_remainder_, den_;
+};
+
 // The source columns of destination columns [from, to) of a scaled run:
 // column i takes srcLeft + min(last, i * srcWidth / destWidth), for
-// i >= 0. Stepped with a remainder instead of a division per pixel; columns
-// are clamped to [-1, limit], which keeps every one inside the sheet where
-// it was and every other outside. The columns only grow, by the same step
-// or one more, until `last` stops them.
+// i >= 0. Columns are clamped to [-1, limit], which keeps every one inside
+// the sheet where it was and every other outside. The columns only grow, by
+// the same step or one more, until `last` stops them.
 void ScaledColumns(int64_t from, int64_t to, int64_t srcLeft, int64_t srcWidth, int64_t destWidth, int64_t last,
                    int64_t limit, int* columns) {
-  int64_t column = clip::MulDiv(from, srcWidth, destWidth);
-  int64_t remainder = static_cast<int64_t>(static_cast<__int128>(from) * srcWidth % destWidth);
-  const int64_t step_q = srcWidth / destWidth, step_r = srcWidth % destWidth;
-  for (int64_t i = from; i < to; ++i) {
-    columns[i - from] = static_cast<int>(std::clamp<int64_t>(srcLeft + std::min(last, column), -1, limit));
-    column += step_q;
-    remainder += step_r;
-    if (remainder >= destWidth) {
-      remainder -= destWidth;
-      ++column;
-    }
+  TRatio column(from, srcWidth, destWidth);
+  for (int64_t i = from; i < to; ++i, ++column) {
+    columns[i - from] = static_cast<int>(std::clamp<int64_t>(srcLeft + std::min(last, *column), -1, limit));
   }
 }
 
-// Bytes whose bit 7 tells, for each byte of a word, that it is 0.
-constexpr uint64_t ZeroBytes(uint64_t word) {
-  return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
-}
+// Not 0 when some byte of the word is 0.
+constexpr uint64_t ZeroBytes(uint64_t word) { return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u; }
 
 // True when `count` indices are all 0.
 bool AllClear(const uint8_t* in, int64_t count) {
@@ -475,9 +682,11 @@ bool AllClear(const uint8_t* in, int64_t count) {
 // drawn as two sheets, each with half its rows cleared, and sprites have
 // clear margins, so leaving those out saves much of the work on them. The
 // search looks at every index of the area at most once, so it is skipped
-// where the area far outweighs the board pixels.
+// where the area far outweighs the board pixels, and for small sprites,
+// where it would save less than it costs.
 TRect DrawnArea(const TAuroraSheet& sheet, TRect area, int64_t destPixels) {
-  if (!sheet.Transparent || int64_t{area.Width()} * area.Height() > 4 * destPixels + 1024) return area;
+  const int64_t pixels = int64_t{area.Width()} * area.Height();
+  if (!sheet.Transparent || pixels < 512 || pixels > 4 * destPixels + 1024) return area;
   const int width = area.Width();
   while (area.Top < area.Bottom && AllClear(sheet.Row(area.Top) + area.Left, width)) ++area.Top;
   while (area.Bottom > area.Top && AllClear(sheet.Row(area.Bottom - 1) + area.Left, width)) --area.Bottom;
@@ -566,8 +775,8 @@ void TAuroraBoard::StretchDraw(const TRect& destRect, TAuroraSheet& sheet, const
   while (first < last && columns[last - 1] >= sheet.Width()) --last;
   if (first >= last) return;
   const auto source_row_of = [&](int64_t row) { return srcRect.Top + clip::MulDiv(row - destRect.Top, src_h, dest_h); };
-  const int top_row = static_cast<int>(std::max<int64_t>(source_row_of(dy), 0));
-  const int bottom_row = static_cast<int>(std::min<int64_t>(source_row_of(dy + dh - 1) + 1, sheet.Height()));
+  const int top_row = static_cast<int>(std::clamp<int64_t>(source_row_of(dy), 0, sheet.Height()));
+  const int bottom_row = static_cast<int>(std::clamp<int64_t>(source_row_of(dy + dh - 1) + 1, 0, sheet.Height()));
   if (top_row >= bottom_row) return;
   const TRect drawn = DrawnArea(sheet, {columns[first], top_row, columns[last - 1] + 1, bottom_row}, dw * dh);
   while (first < last && columns[first] < drawn.Left) ++first;
@@ -579,8 +788,9 @@ void TAuroraBoard::StretchDraw(const TRect& destRect, TAuroraSheet& sheet, const
   const bool consecutive = columns[last - 1] - columns[first] == count - 1;
   WithPixelRule(sheet, [&](const auto& rule) {
     int64_t previous_row = -1, previous_source = -1;
-    for (int64_t row = dy; row < dy + dh; ++row) {
-      const int64_t source_row = source_row_of(row);
+    TRatio offset(dy - destRect.Top, src_h, dest_h);
+    for (int64_t row = dy; row < dy + dh; ++row, ++offset) {
+      const int64_t source_row = srcRect.Top + *offset;
       if (source_row < drawn.Top || source_row >= drawn.Bottom) continue;
       uint16_t* const out = Row(static_cast<int>(row)) + board_x;
       // A row of an enlargement that repeats the source row above it comes
@@ -617,7 +827,7 @@ void TAuroraBoard::DrawZoom(int cx, int cy, TAuroraSheet& sheet, const TRect& sr
 void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& srcRect, int halfWidth, int halfHeight,
                               int angle, double zoom) {
   SyncBrightness(*this, sheet);
-  if (!(zoom > 0)) return;
+  if (!(zoom > 0) || sheet.Opacity <= 0) return;
   const double s = SineTable()[angle & 255];
   const double c = CosineTable()[angle & 255];
   const double w = static_cast<double>(int64_t{srcRect.Right} - srcRect.Left);
@@ -639,8 +849,8 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
   if (x0 >= x1 || y0 >= y1) return;
 
   // The source test runs against srcRect within the sheet, so no rectangle
-  // reaches outside the sheet's pixels.
-  // A transparent sheet narrows it further to the part with ink.
+  // reaches outside the sheet's pixels; for a transparent sheet, within the
+  // part with ink.
   uint32_t left = static_cast<uint32_t>(std::max(srcRect.Left, 0));
   uint32_t top = static_cast<uint32_t>(std::max(srcRect.Top, 0));
   if (std::min(srcRect.Right, sheet.Width()) <= static_cast<int64_t>(left) ||
@@ -671,31 +881,52 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
   const int count = static_cast<int>(x1 - x0);
   const uint8_t* pixels = sheet.Row(0);
   const ptrdiff_t pitch = sheet.Width();
-  // Rows of a small box cost less tested pixel by pixel than found as runs,
-  // unless they blend, which runs do several pixels at a time.
-  constexpr int kShortRow = 40;
+  const bool lanes = SteppedInVectors(sheet);
+  // Each row's run inside the source, found before any is drawn, so that
+  // the divisions and searches of one row need not wait behind the drawing
+  // of the one before. A row whose run cannot be told (count < 0) is tested
+  // pixel by pixel, and so are the rows of a small box unless they blend:
+  // there the search costs more than it saves.
+  constexpr int kShortRow = 24;
+  const bool tested = sheet.Opacity >= 255 && count <= kShortRow;
+  struct TRowRun {
+    int first, count;
+    uint32_t u, v;
+  };
+  TRowBuffer<TRowRun> runs(y1 - y0);
+  // The starts first, in a loop of their own: they are a chain of double
+  // operations each, which only rows side by side hide.
+  for (int64_t y = y0; y < y1; ++y) {
+    const double from_y = static_cast<double>(y - cy);
+    runs[y - y0].u = fixed(((from_x * c + from_y * s) / zoom + hw + srcRect.Left) * 65536);
+    runs[y - y0].v = fixed(((-from_x * s + from_y * c) / zoom + hh + srcRect.Top) * 65536);
+  }
+  for (int64_t y = y0; y < y1; ++y) {
+    TRowRun& run = runs[y - y0];
+    const uint32_t u = run.u, v = run.v;
+    int64_t first_u = 0, last_u = 0, first_v = 0, last_v = 0;
+    if (!tested && axis_u.Inside(u, count, first_u, last_u) && axis_v.Inside(v, count, first_v, last_v)) {
+      const int64_t first = std::max(first_u, first_v), last = std::min(last_u, last_v);
+      run = {static_cast<int>(first), static_cast<int>(std::max<int64_t>(last - first, 0)),
+             u + static_cast<uint32_t>(first) * du, v + static_cast<uint32_t>(first) * dv};
+    } else {
+      run = {0, -1, u, v};
+    }
+  }
   WithPixelRule(sheet, [&](const auto& rule) {
-    const bool as_runs = std::decay_t<decltype(rule)>::kBlends || count > kShortRow;
     for (int64_t y = y0; y < y1; ++y) {
-      const double from_y = static_cast<double>(y - cy);
-      uint32_t u = fixed(((from_x * c + from_y * s) / zoom + hw + srcRect.Left) * 65536);
-      uint32_t v = fixed(((-from_x * s + from_y * c) / zoom + hh + srcRect.Top) * 65536);
-      uint16_t* out = Row(static_cast<int>(y)) + x0;
-      int64_t first_u = 0, last_u = 0, first_v = 0, last_v = 0;
-      if (as_runs && axis_u.Inside(u, count, first_u, last_u) && axis_v.Inside(v, count, first_v, last_v)) {
-        // The pixels inside the source are one run, drawn whole.
-        const int64_t first = std::max(first_u, first_v), last = std::min(last_u, last_v);
-        if (first >= last) continue;
-        const TStepped source{pixels, pitch, u + static_cast<uint32_t>(first) * du,
-                              v + static_cast<uint32_t>(first) * dv, du, dv};
-        rule.Run(out + first, source, static_cast<int>(last - first));
-        continue;
-      }
-      for (int i = 0; i < count; ++i) {
-        const uint32_t su = u >> 16, sv = v >> 16;
-        if (su - left < span_u && sv - top < span_v) rule(out[i], sheet.Row(static_cast<int>(sv))[su]);
-        u += du;
-        v += dv;
+      const TRowRun& run = runs[y - y0];
+      uint16_t* const out = Row(static_cast<int>(y)) + x0;
+      if (run.count > 0) {
+        SteppedRun(rule, out + run.first, pixels, pitch, run.u, run.v, du, dv, run.count, lanes);
+      } else if (run.count < 0) {
+        uint32_t u = run.u, v = run.v;
+        for (int i = 0; i < count; ++i) {
+          const uint32_t su = u >> 16, sv = v >> 16;
+          if (su - left < span_u && sv - top < span_v) rule(out[i], sheet.Row(static_cast<int>(sv))[su]);
+          u += du;
+          v += dv;
+        }
       }
     }
   });
@@ -728,9 +959,10 @@ void TAuroraBoard::DrawWave(int cx, int cy, TAuroraSheet& sheet, const TRect& sr
   const auto first_of = [&](int64_t shift) { return std::max<int64_t>(0, -left - shift); };
   const auto last_of = [&](int64_t shift) { return std::min<int64_t>(width, width_ - left - shift); };
   int64_t low = INT64_MAX, high = INT64_MIN;
-  for (int64_t j = 0; j < dest_rows; ++j) {
-    const int64_t step = j * 256 * src_rows / dest_rows / period + phase;
-    const int64_t shift = TruncClamped(sine[static_cast<size_t>(((step % 256) + 256) % 256)] * amplitude * zoom);
+  // j * 256 * srcRows / destRows / period, as one division stepped.
+  TRatio step(0, 256 * src_rows, dest_rows * int64_t{period});
+  for (int64_t j = 0; j < dest_rows; ++j, ++step) {
+    const int64_t shift = TruncClamped(sine[static_cast<size_t>((*step + phase) & 255)] * amplitude * zoom);
     shifts[j] = shift;
     if (first_of(shift) < last_of(shift)) {
       low = std::min(low, first_of(shift));
@@ -754,17 +986,17 @@ void TAuroraBoard::DrawWave(int cx, int cy, TAuroraSheet& sheet, const TRect& sr
   if (one_map) ScaledColumns(low, high, srcRect.Left, src_w, box_w, src_w - 1, sheet_w, columns.data());
   WithPixelRule(sheet, [&](const auto& rule) {
     int64_t previous_row = -1, previous_source = -1, previous_shift = 0, previous_first = 0, previous_last = 0;
-    for (int64_t j = 0; j < dest_rows; ++j) {
-      const int64_t offset =
-          std::min(src_rows - 1, clip::MulDiv(j + dest_top - top, src_h, box_h) - (src_top - srcRect.Top));
-      const int64_t source_row = src_top + offset;
+    TRatio mapped(dest_top - top, src_h, box_h);
+    for (int64_t j = 0; j < dest_rows; ++j, ++mapped) {
+      const int64_t source_row = src_top + std::min(src_rows - 1, *mapped - (src_top - srcRect.Top));
       if (source_row < drawn.Top || source_row >= drawn.Bottom) continue;
       const int64_t shift = shifts[j];
       int64_t first = first_of(shift), last = last_of(shift);
       if (first >= last) continue;
       const int* map = columns.data() - (one_map ? low : first);
       if (!one_map) ScaledColumns(first, last, srcRect.Left, src_w, box_w, src_w - 1, sheet_w, columns.data());
-      // Columns outside the sheet are left out; the map only grows.
+      // Columns outside the sheet (or a transparent sheet's ink) are left
+      // out; the map only grows.
       while (first < last && map[first] < drawn.Left) ++first;
       while (first < last && map[last - 1] >= drawn.Right) --last;
       if (first >= last) continue;

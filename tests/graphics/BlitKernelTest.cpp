@@ -5,12 +5,15 @@
 // every board pixel must come out the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/AuroraSheet.h"
@@ -115,8 +118,8 @@ void RefZoom(TAuroraBoard& board, int cx, int cy, const TAuroraSheet& sheet, con
     return;
   }
   const auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
-  RefStretch(board, {round(cx - hw * zoom), round(cy - hh * zoom), round(cx + hw * zoom), round(cy + hh * zoom)},
-             sheet, src);
+  RefStretch(board, {round(cx - hw * zoom), round(cy - hh * zoom), round(cx + hw * zoom), round(cy + hh * zoom)}, sheet,
+             src);
 }
 
 void RefRotate(TAuroraBoard& board, int cx, int cy, const TAuroraSheet& sheet, const TRect& src, int hw, int hh,
@@ -162,11 +165,11 @@ void RefWave(TAuroraBoard& board, int cx, int cy, const TAuroraSheet& sheet, con
   }
   if (src_rows <= 0 || dest_rows <= 0) return;
   std::vector<int64_t> columns;
-  for (int64_t i = 0; i < width; ++i) columns.push_back(std::min<int64_t>(src.Width() - 1, i * src.Width() / (right - left)));
+  for (int64_t i = 0; i < width; ++i)
+    columns.push_back(std::min<int64_t>(src.Width() - 1, i * src.Width() / (right - left)));
   for (int64_t j = 0; j < dest_rows; ++j) {
     const int64_t source_row =
-        src_top +
-        std::min(src_rows - 1, (j + dest_top - top) * src.Height() / (bottom - top) - (src_top - src.Top));
+        src_top + std::min(src_rows - 1, (j + dest_top - top) * src.Height() / (bottom - top) - (src_top - src.Top));
     const int64_t k = ((j * 256 * src_rows / dest_rows / period + phase) % 256 + 256) % 256;
     const int64_t shift = trunc(SineTable()[static_cast<size_t>(k)] * amplitude * zoom);
     const int64_t from = std::max<int64_t>(0, -left - shift);
@@ -211,6 +214,24 @@ class BlitKernelTest : public ::testing::Test {
     const int sizes[][2] = {{1, 1}, {2, 3}, {7, 5}, {16, 16}, {17, 13}, {48, 48}, {61, 37}, {96, 20}, {320, 240}};
     uint32_t seed = 1;
     for (const auto& size : sizes) sheets_.push_back(MakeSheet(size[0], size[1], seed++));
+    // Sheets with clear parts, as the halves of a transparent picture and
+    // sprites with margins have: the blits leave those parts out.
+    const auto clear = [](TAuroraSheet& sheet, const TRect& keep) {
+      for (int y = 0; y < sheet.Height(); ++y) {
+        for (int x = 0; x < sheet.Width(); ++x) {
+          if (x < keep.Left || x >= keep.Right || y < keep.Top || y >= keep.Bottom) sheet.Row(y)[x] = 0;
+        }
+      }
+    };
+    const struct {
+      int width, height;
+      TRect keep;
+    } cleared[] = {{48, 48, {0, 0, 48, 24}}, {61, 37, {0, 18, 61, 37}},  {40, 30, {10, 5, 25, 12}},
+                   {16, 16, {0, 0, 0, 0}},   {33, 21, {20, 13, 21, 14}}, {96, 20, {3, 0, 90, 20}}};
+    for (const auto& c : cleared) {
+      sheets_.push_back(MakeSheet(c.width, c.height, seed++));
+      clear(*sheets_.back(), c.keep);
+    }
   }
 
   int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -284,7 +305,9 @@ class BlitKernelTest : public ::testing::Test {
     for (int y = 0; y < board.Height(); ++y) {
       for (int x = 0; x < board.Width(); ++x) {
         if (board.Pixel(x, y) == expected.Pixel(x, y)) continue;
-        if (wrong++ == 0) first << " first at " << x << "," << y << ": " << board.Pixel(x, y) << " not " << expected.Pixel(x, y);
+        if (wrong++ == 0) {
+          first << " first at " << x << "," << y << ": " << board.Pixel(x, y) << " not " << expected.Pixel(x, y);
+        }
       }
     }
     EXPECT_EQ(wrong, 0) << text << first.str();
@@ -432,11 +455,24 @@ TEST_F(BlitKernelTest, ExtremeRotationsAndWavesMatchTheFormula) {
           [&](TAuroraBoard& b) { RefRotate(b, 160, 120, wide, source, 30, 1, angle, 1.0); });
     }
   }
+  // Zoomed out so far that the column register wraps several times along a
+  // row, every column of the 16 bits inside the wide sheet: the row through
+  // the centre is drawn from each wrap.
+  for (const double zoom : {0.002, 0.003, 0.004}) {
+    for (const int angle : {0, 1, 255}) {
+      const TRect source{0, 0, 70000, 1000};
+      std::ostringstream text;
+      text << "wide source, registers wrapping, zoom " << zoom << " angle " << angle;
+      Compare(
+          board_, text.str(), [&](TAuroraBoard& b) { b.DrawRotate(160, 120, wide, source, 35000, 1, angle, zoom); },
+          [&](TAuroraBoard& b) { RefRotate(b, 160, 120, wide, source, 35000, 1, angle, zoom); });
+    }
+  }
   // Shifts spread over thousands of pixels, the rows near the sine's zeros
   // still on the board; zoomed so far that a row is many boards wide.
-  for (const auto& [amplitude, period] : {std::pair{5000, 3}, std::pair{-100000, 32}, std::pair{3000, 64},
-                                          std::pair{3000000, 128}, std::pair{0, 32}, std::pair{30, 1},
-                                          std::pair{-25, 2}}) {
+  for (const auto& [amplitude, period] :
+       {std::pair{5000, 3}, std::pair{-100000, 32}, std::pair{3000, 64}, std::pair{3000000, 128}, std::pair{0, 32},
+        std::pair{30, 1}, std::pair{-25, 2}}) {
     for (const double zoom : {0.5, 1.0, 2.0, 150.0}) {
       std::ostringstream text;
       text << "wave amplitude " << amplitude << " period " << period << " zoom " << zoom;
@@ -446,6 +482,94 @@ TEST_F(BlitKernelTest, ExtremeRotationsAndWavesMatchTheFormula) {
           [&](TAuroraBoard& b) {
             RefWave(b, 160, 120, sheet, sheet.BoundsRect(), 24, 24, amplitude, period, 1, zoom);
           });
+    }
+  }
+}
+
+// The edges of the fast paths, each blit in each way of drawing: runs of
+// every length from 1 to 40 (groups of eight, the few after the last eight,
+// a blend reading ahead), sheets of one pixel, sheets just narrow or short
+// enough for offsets worked out in vectors and just too wide or tall, zooms
+// negative, zero, tiny and huge, and a board taller than the rows a draw
+// keeps on the stack.
+TEST_F(BlitKernelTest, FastPathEdgesMatchTheFormula) {
+  constexpr TMode kEdgeModes[] = {{false, 255}, {true, 255}, {true, 128}, {false, 200}};
+  struct TDraw {
+    TAuroraSheet* sheet;
+    TRect source;
+    int cx, cy, half_width, half_height;
+    double zoom;
+    int angle;
+    TAuroraBoard* board;
+  };
+  std::vector<std::unique_ptr<TAuroraSheet>> sheets;
+  const auto sheet = [&](int width, int height) {
+    sheets.push_back(MakeSheet(width, height, 700 + static_cast<uint32_t>(sheets.size())));
+    for (auto& colour : sheets.back()->ColorTable) colour = static_cast<uint16_t>(random_());
+    return sheets.back().get();
+  };
+  TAuroraSheet* const dot = sheet(1, 1);
+  TAuroraSheet* const strip = sheet(40, 3);
+  TAuroraBoard runs_board(64, 16), tall_board(30, 600);
+  std::vector<TDraw> draws;
+  for (int w = 1; w <= 40; ++w) draws.push_back({strip, {0, 0, w, 3}, 32, 8, w / 2, 1, 1.0, 0, &runs_board});
+  for (const double zoom : {-1.5, -0.0, 0.0, 1e-6, 0.01, 0.5, 7.0, 1000.0}) {
+    draws.push_back({strip, strip->BoundsRect(), 160, 120, 20, 1, zoom, 21, &board_});
+  }
+  for (const double zoom : {-2.0, 0.0, 1e-6, 3.0, 333.0, 1e6}) {
+    draws.push_back({dot, dot->BoundsRect(), 160, 120, 0, 0, zoom, 5, &board_});
+  }
+  // Columns and rows just within 15 bits and just past them.
+  for (const auto& [width, height] :
+       {std::pair{32767, 2}, std::pair{32768, 2}, std::pair{2, 32767}, std::pair{2, 32768}}) {
+    TAuroraSheet* const big = sheet(width, height);
+    const TRect corner{width - 60, height - 60, width, height};
+    for (const int angle : {0, 3, 64, 128, 200}) {
+      draws.push_back({big, big->BoundsRect(), 160, 120, width / 2, height / 2, 0.004, angle, &board_});
+      draws.push_back({big, big->BoundsRect(), 160, 120, width / 2, height / 2, 1.0, angle, &board_});
+      draws.push_back({big, corner, 160, 120, corner.Width() / 2, corner.Height() / 2, 2.0, angle, &board_});
+    }
+  }
+  TAuroraSheet* const column = sheet(5, 300);
+  for (const int angle : {0, 1, 64, 100}) {
+    draws.push_back({column, column->BoundsRect(), 15, 300, 2, 150, 2.0, angle, &tall_board});
+  }
+
+  for (const TDraw& draw : draws) {
+    for (const TMode& mode : kEdgeModes) {
+      draw.sheet->Transparent = mode.transparent;
+      draw.sheet->Opacity = mode.opacity;
+      TAuroraSheet& s = *draw.sheet;
+      const TRect& src = draw.source;
+      std::ostringstream about;
+      about << "sheet " << s.Width() << "x" << s.Height() << " source " << src.Left << "," << src.Top << "-"
+            << src.Right << "," << src.Bottom << " zoom " << draw.zoom << " angle " << draw.angle << " transparent "
+            << mode.transparent << " opacity " << mode.opacity << ": ";
+      const int cx = draw.cx, cy = draw.cy, hw = draw.half_width, hh = draw.half_height;
+      const double zoom = draw.zoom;
+      Compare(
+          *draw.board, about.str() + "rotate",
+          [&](TAuroraBoard& b) { b.DrawRotate(cx, cy, s, src, hw, hh, draw.angle, zoom); },
+          [&](TAuroraBoard& b) { RefRotate(b, cx, cy, s, src, hw, hh, draw.angle, zoom); });
+      Compare(
+          *draw.board, about.str() + "wave",
+          [&](TAuroraBoard& b) { b.DrawWave(cx, cy, s, src, hw, hh, 3, 32, draw.angle, zoom); },
+          [&](TAuroraBoard& b) { RefWave(b, cx, cy, s, src, hw, hh, 3, 32, draw.angle, zoom); });
+      Compare(
+          *draw.board, about.str() + "zoom", [&](TAuroraBoard& b) { b.DrawZoom(cx, cy, s, src, hw, hh, zoom); },
+          [&](TAuroraBoard& b) { RefZoom(b, cx, cy, s, src, hw, hh, zoom); });
+      // Stretched to the width of the run the rotation drew, so that every
+      // length of a run through a column map comes by too.
+      const TRect dest{cx - hw, cy, cx - hw + std::max(1, src.Width()), cy + 2};
+      Compare(
+          *draw.board, about.str() + "stretch",
+          [&](TAuroraBoard& b) {
+            b.StretchDraw(dest, s, {0, 0, 3, 2});
+          },
+          [&](TAuroraBoard& b) {
+            RefStretch(b, dest, s, {0, 0, 3, 2});
+          });
+      if (HasFailure()) return;
     }
   }
 }
