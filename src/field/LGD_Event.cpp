@@ -46,6 +46,22 @@ void TLcfgEventItem::Clear() {
   StartedByActionKey = false;
   page_ = nullptr;
   SelectPage();
+  if (reading_saved_) {
+    // The fields the writer always writes keep the map file's and the
+    // page's values, for a record that lacks them anyway; the others take
+    // the plain values that a missing chunk stands for.
+    const int32_t map_id = MapID, x = X, y = Y, speed = MoveSpeed;
+    const auto direction = MoveDirection, facing = Facing, layer = Layer, animation = AnimationType;
+    TLcfgCharacter::Clear();
+    MapID = map_id;
+    X = x;
+    Y = y;
+    MoveSpeed = speed;
+    MoveDirection = direction;
+    Facing = facing;
+    Layer = layer;
+    AnimationType = animation;
+  }
 }
 
 void TLcfgEventItem::ReloadFromMapFile() {
@@ -58,7 +74,14 @@ void TLcfgEventItem::ReloadFromMapFile() {
 }
 
 void TLcfgEventItem::ReadFromStream(TStreamReader& stream) {
-  TLcfgCharacter::ReadFromStream(stream);
+  reading_saved_ = true;
+  try {
+    TLcfgCharacter::ReadFromStream(stream);
+  } catch (...) {
+    reading_saved_ = false;
+    throw;
+  }
+  reading_saved_ = false;
   RoutePosition = std::max(RoutePosition, 0);
   SelectPage();
 }

@@ -27,8 +27,10 @@ class TLcfgEventItem : public TLcfgCharacter {
   // Character clear, then position, map and page from the map file's event
   // and the current switches.
   void Clear() override;
-  // Starts from the map file and the current switches, takes the saved
-  // fields, then selects the page again.
+  // Starts from the map file and the page of the current switches, takes
+  // the saved fields over a character's plain values (not the page's: the
+  // writer leaves out a field at its plain value, so a missing one had that
+  // value when the game was saved), then selects the page again.
   void ReadFromStream(TStreamReader& stream) override;
 
   // Every character's rule; final, because the field scene's draw applies
@@ -68,6 +70,7 @@ class TLcfgEventItem : public TLcfgCharacter {
 
   const TLcfEventItem* map_event_ = nullptr;
   const TLcfEventPageItem* page_ = nullptr;
+  bool reading_saved_ = false;  // Clear keeps the page but not its settings
   std::unique_ptr<TLcfgParallelInterpreter> interpreter_;
 };
 

@@ -214,7 +214,7 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
   route.X = 14;
   route.Y = 14;
   route.Pages.Find(1)->Layer = static_cast<uint8_t>(TLcfEventLayer::Same);
-  route.Pages.Find(1)->MoveFrequency = 8;
+  route.Pages.Find(1)->MoveFrequency = 3;
 
   // 5: touched once, saves into slot 1. 6: touched once, changes the game
   // and loads slot 1.
