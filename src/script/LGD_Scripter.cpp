@@ -238,13 +238,13 @@ void TLcfgScriptData::DescribeFields(TCatalogFields& f) {
 void TLcfgScriptData::Clear() {
   TCatalogItem::Clear();
   Script.Clear();
+  synced_data_.clear();
 }
 
 void TLcfgScriptData::ReadFromStream(TStreamReader& stream) {
   TCatalogItem::ReadFromStream(stream);
   Script.Decode(ScriptData);
-  ScriptData.clear();
-  ScriptData.shrink_to_fit();
+  synced_data_ = ScriptData;
   // A counter past the end ends the frame at its next step.
   ProgramCounter = std::clamp(ProgramCounter, 0, Script.Count());
   if (Branches.size() > static_cast<size_t>(kMaxIndent) + 1) Branches.resize(static_cast<size_t>(kMaxIndent) + 1);
@@ -252,12 +252,14 @@ void TLcfgScriptData::ReadFromStream(TStreamReader& stream) {
 }
 
 void TLcfgScriptData::WriteToStream(TStreamWriter& stream) {
+  // Encoded bytes other than those last read or written were set directly
+  // (the JSON tools fill the fields so) and are the script.
+  if (ScriptData != synced_data_) Script.Decode(ScriptData);
   ScriptData = Script.Encode();
+  synced_data_ = ScriptData;
   ScriptSize = static_cast<int32_t>(ScriptData.size());
   BranchCount = static_cast<int32_t>(Branches.size());
   TCatalogItem::WriteToStream(stream);
-  ScriptData.clear();
-  ScriptData.shrink_to_fit();
 }
 
 int32_t TLcfgScriptData::IndentIndex(int32_t indent) { return std::clamp(indent, 0, kMaxIndent); }

@@ -49,7 +49,8 @@ class TLcfgScriptData : public TCatalogItem {
   void Clear() override;
   // Decodes the script; a program counter outside it is brought to its end.
   void ReadFromStream(TStreamReader& stream) override;
-  // Encodes the script first.
+  // Encodes the script first (decoding `ScriptData` when it was set
+  // directly).
   void WriteToStream(TStreamWriter& stream) override;
 
   // The line at a position; nullptr outside the script.
@@ -66,7 +67,7 @@ class TLcfgScriptData : public TCatalogItem {
   // --- Saved fields ---
   TLcfEventScriptList Script;
   int32_t ScriptSize = 0;           // bytes of the encoded script, as stored
-  std::vector<uint8_t> ScriptData;  // the encoded script while reading and writing
+  std::vector<uint8_t> ScriptData;  // the encoded script as last read or written
   int32_t ProgramCounter = 0;       // the next line to execute
   int32_t EventID = 0;              // the map event it belongs to; 0 for common events
   bool ActionKey = false;           // started by the action key
@@ -76,6 +77,7 @@ class TLcfgScriptData : public TCatalogItem {
  private:
   [[nodiscard]] static int32_t IndentIndex(int32_t indent);
   uint64_t serial_;
+  std::vector<uint8_t> synced_data_;  // `ScriptData` as it matched `Script`
 };
 
 // The call stack; the top frame (the highest number) runs.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/GameGlobals.h"
 #include "scenes/SaveTestSupport.h"
+#include "script/LGD_Scripter.h"
 
 #ifndef ZORV_LCF_PROGRAM
 #error "ZORV_LCF_PROGRAM must name the built data tool"
@@ -27,6 +29,13 @@ class SaveToolTest : public SaveTest {
 
 TEST_F(SaveToolTest, DumpAndBuildGiveBackTheSameFile) {
   PlayALittle();
+  // The map interpreter in the middle of a script, which the file carries.
+  TLcfEventScriptList script;
+  script.Append(11410, 0, "", {50});
+  script.Append(10110, 0, "Still waiting", {});
+  script.Append(0, 0, "", {});
+  Game().Scripter->Start(3, script);
+  ASSERT_TRUE(Game().Scripter->IsBusy());
   save_->SaveGame(1);
   ASSERT_EQ(Tool("dump " + Quoted("Save01.lsd") + " >" + Quoted("save.json")), 0) << folder_.Read("err.txt");
   const std::string json = folder_.Read("save.json");
