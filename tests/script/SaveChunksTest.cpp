@@ -27,7 +27,12 @@ TLcfEventScriptList TenLines() {
 void FillScripter(TLcfgBaseScripter& scripter) {
   FillNonDefault(scripter);
   scripter.KeyVariable = 3;
-  for (int i = 0; i < scripter.Stack.Count(); ++i) scripter.Stack.Items(i)->Script = TenLines();
+  // The script as the interpreter gives it, with no encoded bytes set
+  // beside it (those would be taken as the script).
+  for (int i = 0; i < scripter.Stack.Count(); ++i) {
+    scripter.Stack.Items(i)->Script = TenLines();
+    scripter.Stack.Items(i)->ScriptData.clear();
+  }
 }
 
 // The chunk IDs of a record stream.
