@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -873,6 +874,34 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
   const int64_t low_v = int64_t{top} * kOne, high_v = std::min<int64_t>(bottom, kOne) * kOne;
   if (low_u >= high_u || low_v >= high_v) return;
 
+  // Only the rows of the box that the part with ink can reach: the box of
+  // its corners taken back onto the board, with a margin for the rounding
+  // of the registers (far below a source pixel over a row). Where a
+  // register could wrap within the box, a far pixel may still meet the
+  // source, so every row is looked at.
+  int64_t row_first = y0, row_last = y1;
+  {
+    const double across = static_cast<double>(std::max(std::abs(x0 - cx), std::abs(x1 - cx)));
+    const double down = static_cast<double>(std::max(std::abs(y0 - cy), std::abs(y1 - cy)));
+    const double reach = (across + down) / zoom + std::abs(hw) + std::abs(hh) + std::abs(static_cast<double>(srcRect.Left)) +
+                         std::abs(static_cast<double>(srcRect.Top)) + static_cast<double>(std::max(right, bottom));
+    if (reach < 16384) {
+      double lowest = INFINITY, highest = -INFINITY;
+      for (const double su : {static_cast<double>(left), static_cast<double>(right)}) {
+        for (const double sv : {static_cast<double>(top), static_cast<double>(bottom)}) {
+          const double a = su - hw - srcRect.Left, b = sv - hh - srcRect.Top;
+          const double y = cy + zoom * (a * s + b * c);
+          lowest = std::min(lowest, y);
+          highest = std::max(highest, y);
+        }
+      }
+      const double margin = zoom + 2;
+      row_first = std::max(row_first, static_cast<int64_t>(std::floor(lowest - margin)));
+      row_last = std::min(row_last, static_cast<int64_t>(std::ceil(highest + margin)) + 1);
+      if (row_first >= row_last) return;
+    }
+  }
+
   // 16.16 fixed point that wraps like a 32-bit register.
   const auto fixed = [](double value) { return static_cast<uint32_t>(TruncClamped(value)); };
   const uint32_t du = fixed(c * 65536 / zoom), dv = fixed(-s * 65536 / zoom);
@@ -893,16 +922,16 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
     int first, count;
     uint32_t u, v;
   };
-  TRowBuffer<TRowRun> runs(y1 - y0);
+  TRowBuffer<TRowRun> runs(row_last - row_first);
   // The starts first, in a loop of their own: they are a chain of double
   // operations each, which only rows side by side hide.
-  for (int64_t y = y0; y < y1; ++y) {
+  for (int64_t y = row_first; y < row_last; ++y) {
     const double from_y = static_cast<double>(y - cy);
-    runs[y - y0].u = fixed(((from_x * c + from_y * s) / zoom + hw + srcRect.Left) * 65536);
-    runs[y - y0].v = fixed(((-from_x * s + from_y * c) / zoom + hh + srcRect.Top) * 65536);
+    runs[y - row_first].u = fixed(((from_x * c + from_y * s) / zoom + hw + srcRect.Left) * 65536);
+    runs[y - row_first].v = fixed(((-from_x * s + from_y * c) / zoom + hh + srcRect.Top) * 65536);
   }
-  for (int64_t y = y0; y < y1; ++y) {
-    TRowRun& run = runs[y - y0];
+  for (int64_t y = row_first; y < row_last; ++y) {
+    TRowRun& run = runs[y - row_first];
     const uint32_t u = run.u, v = run.v;
     int64_t first_u = 0, last_u = 0, first_v = 0, last_v = 0;
     if (!tested && axis_u.Inside(u, count, first_u, last_u) && axis_v.Inside(v, count, first_v, last_v)) {
@@ -914,8 +943,8 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
     }
   }
   WithPixelRule(sheet, [&](const auto& rule) {
-    for (int64_t y = y0; y < y1; ++y) {
-      const TRowRun& run = runs[y - y0];
+    for (int64_t y = row_first; y < row_last; ++y) {
+      const TRowRun& run = runs[y - row_first];
       uint16_t* const out = Row(static_cast<int>(y)) + x0;
       if (run.count > 0) {
         SteppedRun(rule, out + run.first, pixels, pitch, run.u, run.v, du, dv, run.count, lanes);
