@@ -10,6 +10,7 @@
 namespace zorv {
 namespace {
 
+using scripter::Compare;
 using scripter::Hero;
 using scripter::Party;
 using scripter::System;
@@ -19,25 +20,6 @@ constexpr int32_t kConditionalBranch = 12010;
 
 // a2 = 0: value >= limit; otherwise value <= limit.
 bool AtLeastOrAtMost(int64_t value, int32_t limit, int32_t mode) { return mode == 0 ? value >= limit : value <= limit; }
-
-bool Compare(int64_t left, int64_t right, int32_t op) {
-  switch (op) {
-    case 0:
-      return left == right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left <= right;
-    case 3:
-      return left > right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    default:
-      return false;
-  }
-}
 
 bool HeroCondition(const TLcfEventScriptLine& line) {
   // Looked up first, so that a missing hero is an error whatever is asked.

@@ -50,6 +50,27 @@ inline int32_t Negated(int32_t n) {
   return n == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -n;
 }
 
+// The comparison of a branch on a variable: 0 equal, 1 at least, 2 at most,
+// 3 greater, 4 less, 5 not equal; any other never holds.
+inline bool Compare(int64_t left, int64_t right, int32_t op) {
+  switch (op) {
+    case 0:
+      return left == right;
+    case 1:
+      return left >= right;
+    case 2:
+      return left <= right;
+    case 3:
+      return left > right;
+    case 4:
+      return left < right;
+    case 5:
+      return left != right;
+    default:
+      return false;
+  }
+}
+
 inline bool InField() { return Game().System != nullptr && Game().System->Scene == kSceneField; }
 inline bool InBattleScene() { return Game().System != nullptr && Game().System->Scene == kSceneBattle; }
 

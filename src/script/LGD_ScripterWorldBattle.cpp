@@ -21,6 +21,7 @@
 namespace zorv {
 namespace {
 
+using scripter::Compare;
 using scripter::Hero;
 using scripter::Party;
 using scripter::System;
@@ -197,25 +198,6 @@ void EndBattle(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, cons
 }
 
 // --- The battle conditional branch ---
-
-bool Compare(int64_t left, int64_t right, int32_t op) {
-  switch (op) {
-    case 0:
-      return left == right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left <= right;
-    case 3:
-      return left > right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    default:
-      return false;
-  }
-}
 
 TLcfgLastBattleCommand LastCommand() {
   return WorldLinks().LastCommand ? WorldLinks().LastCommand() : TLcfgLastBattleCommand{};

@@ -69,6 +69,40 @@ int ReadCodeValue(std::string_view text, size_t& pos) {
   return value;
 }
 
+// `text` with the backslash codes that `replace` takes replaced. It gets the
+// code letter (upper case) and the position just after it, appends the
+// replacement and gives the position after the code, or npos to leave the
+// code as it is. A doubled backslash and every code left alone stay for typing; the
+// character after such a backslash is taken whole.
+template <typename Replace>
+std::string ReplaceCodes(std::string_view text, Replace replace) {
+  std::string result;
+  result.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] == '\\' && pos + 1 < text.size()) {
+      const char code = AsciiUpper(text[pos + 1]);
+      if (code == '\\') {
+        result.append(text.substr(pos, 2));
+        pos += 2;
+        continue;
+      }
+      const size_t next = replace(code, pos + 2, result);
+      if (next != std::string_view::npos) {
+        pos = next;
+        continue;
+      }
+      result += '\\';
+      ++pos;
+      continue;
+    }
+    const size_t length = CharLength(text, pos);
+    result.append(text.substr(pos, length));
+    pos += length;
+  }
+  return result;
+}
+
 int64_t PowerOfTen(int exponent) {
   int64_t value = 1;
   for (int i = 0; i < exponent; ++i) value *= 10;
@@ -143,70 +177,27 @@ void TLcfMessageWindow::ResetContent() {
 }
 
 std::string TLcfMessageWindow::SubstituteVariables(std::string_view text) const {
-  std::string result;
-  result.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    if (text[pos] == '\\' && pos + 1 < text.size()) {
-      const char code = AsciiUpper(text[pos + 1]);
-      if (code == '\\') {
-        result.append(text.substr(pos, 2));
-        pos += 2;
-        continue;
-      }
-      if (code == 'V') {
-        size_t next = pos + 2;
-        const int id = ReadCodeValue(text, next);
-        result += std::to_string(Game().System != nullptr ? Game().System->GetVariable(id) : 0);
-        pos = next;
-        continue;
-      }
-      if (code == '_') {
-        result += kNarrowSpace;
-        pos += 2;
-        continue;
-      }
-      // Every other code stays for typing; the character after the
-      // backslash is taken whole below.
-      result += '\\';
-      ++pos;
-      continue;
+  return ReplaceCodes(text, [&text](char code, size_t next, std::string& result) {
+    if (code == 'V') {
+      const int id = ReadCodeValue(text, next);
+      result += std::to_string(Game().System != nullptr ? Game().System->GetVariable(id) : 0);
+      return next;
     }
-    const size_t length = CharLength(text, pos);
-    result.append(text.substr(pos, length));
-    pos += length;
-  }
-  return result;
+    if (code == '_') {
+      result += kNarrowSpace;
+      return next;
+    }
+    return std::string_view::npos;
+  });
 }
 
 std::string TLcfMessageWindow::SubstituteNames(std::string_view text) const {
-  std::string result;
-  result.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    if (text[pos] == '\\' && pos + 1 < text.size()) {
-      const char code = AsciiUpper(text[pos + 1]);
-      if (code == '\\') {
-        result.append(text.substr(pos, 2));
-        pos += 2;
-        continue;
-      }
-      if (code == 'N') {
-        size_t next = pos + 2;
-        const int id = ReadCodeValue(text, next);
-        if (HeroName) result += HeroName(id);
-        pos = next;
-        continue;
-      }
-      result += '\\';
-      ++pos;
-      continue;
-    }
-    const size_t length = CharLength(text, pos);
-    result.append(text.substr(pos, length));
-    pos += length;
-  }
-  return result;
+  return ReplaceCodes(text, [this, &text](char code, size_t next, std::string& result) {
+    if (code != 'N') return std::string_view::npos;
+    const int id = ReadCodeValue(text, next);
+    if (HeroName) result += HeroName(id);
+    return next;
+  });
 }
 
 void TLcfMessageWindow::AddLine(std::string_view text) {

@@ -9,23 +9,19 @@
 // (after a person has looked at it).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/TextEncoding.h"
-#include "graphics/AuroraImage.h"
 #include "graphics/GR_Font.h"
 #include "graphics/GR_System.h"
-#include "graphics/PngWriter.h"
+#include "graphics/ReferencePicture.h"
 #include "graphics/SystemGraphicMaker.h"
 
 namespace zorv {
 namespace {
 
-namespace fs = std::filesystem;
 
 // Sets the game's code page for one test and puts Shift-JIS back after it.
 class TCodePageScope {
@@ -37,43 +33,7 @@ class TCodePageScope {
 };
 
 void ExpectMatchesReference(const TAuroraBoard& board, const std::string& name) {
-  const fs::path folder = ZORV_TEXT_REFERENCE_DIR;
-  const fs::path reference = folder / (name + ".png"), actual = folder / (name + ".actual.png");
-  std::error_code ignored;
-  const char* accept = std::getenv("ZORV_ACCEPT_PICTURES");
-  if (accept != nullptr && std::string(accept) == "1") {
-    ASSERT_TRUE(WritePng(reference.string(), board)) << reference;
-    fs::remove(actual, ignored);
-    return;
-  }
-  if (!fs::exists(reference)) {
-    WritePng(actual.string(), board);
-    FAIL() << "No reference picture " << reference << "; look at " << actual
-           << " and accept it with ZORV_ACCEPT_PICTURES=1.";
-  }
-  TAuroraBitmap bitmap;
-  LoadImageFile(bitmap, reference.string());
-  ASSERT_EQ(bitmap.PixelFormat(), TAuroraPixelFormat::pf24bit);
-  ASSERT_EQ(bitmap.Width(), board.Width());
-  ASSERT_EQ(bitmap.Height(), board.Height());
-  int wrong = 0;
-  for (int y = 0; y < board.Height(); ++y) {
-    const uint8_t* row = bitmap.Row(y);
-    for (int x = 0; x < board.Width(); ++x) {
-      // Board pixels widen to 8 bits by bit replication, as the writer does.
-      const unsigned pixel = board.Pixel(x, y), r = pixel >> 11, g = (pixel >> 5) & 63, b = pixel & 31;
-      wrong +=
-          row[3 * x] == (b << 3 | b >> 2) && row[3 * x + 1] == (g << 2 | g >> 4) && row[3 * x + 2] == (r << 3 | r >> 2)
-              ? 0
-              : 1;
-    }
-  }
-  if (wrong == 0) {
-    fs::remove(actual, ignored);
-    return;
-  }
-  WritePng(actual.string(), board);
-  ADD_FAILURE() << wrong << " pixels differ from " << reference << "; the new picture is " << actual;
+  test::ExpectMatchesReference(board, ZORV_TEXT_REFERENCE_DIR, name);
 }
 
 class CodePageTextTest : public ::testing::Test {
