@@ -13,6 +13,7 @@
 #include "frame/GameGlobals.h"
 #include "frame/GameMain.h"
 #include "frame/GameTestSupport.h"
+#include "frame/PlayerLaunch.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace zorv {
@@ -91,29 +92,18 @@ class Program {
 
   // Builds the player, lets `setUp` put scenes in, and runs it to the end.
   int Run(const std::function<void(TFormLcfGameMain&)>& setUp = nullptr, const std::string& script = "") {
-    auto owned = std::make_unique<platform::HeadlessPlatform>();
-    platform = owned.get();
-    main = std::make_unique<TFormLcfGameMain>(line, std::move(owned));
-    if (!script.empty()) {
-      std::string error;
-      std::optional<TScriptedInput> parsed = TScriptedInput::Parse(script, error);
-      EXPECT_TRUE(parsed.has_value()) << error;
-      if (parsed) main->SetScript(std::move(*parsed));
-    }
-    main->OnScenesCreated = [this, setUp] {
-      // Note what the game was given at start and how the frames went.
-      test_play = Game().TestPlayMode;
-      battle_test = Game().BattleTestMode;
-      TAuroraDraw& display = *main->Display();
-      std::function<void()> inner = display.OnFrameDone;
-      display.OnFrameDone = [this, inner] {
-        presents_at_wait.push_back(platform->PresentCount());
-        if (OnWait) OnWait(main->Display()->FramesWaited());
-        inner();
-      };
-      if (setUp) setUp(*main);
-    };
-    return main->Run();
+    return testing::RunHeadlessPlayer(
+        line, script, platform, main,
+        [this, setUp] {
+          // Note what the game was given at start.
+          test_play = Game().TestPlayMode;
+          battle_test = Game().BattleTestMode;
+          if (setUp) setUp(*main);
+        },
+        [this] {
+          presents_at_wait.push_back(platform->PresentCount());
+          if (OnWait) OnWait(main->Display()->FramesWaited());
+        });
   }
 
   OwnSettingsStore store;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "frame/GameGlobals.h"
 #include "frame/GameMain.h"
 #include "frame/GameTestSupport.h"
+#include "frame/PlayerLaunch.h"
 #include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -57,27 +57,16 @@ class Program {
   }
 
   int Run(const std::function<void(TFormLcfGameMain&)>& setUp = nullptr, const std::string& script = "") {
-    auto owned = std::make_unique<platform::HeadlessPlatform>();
-    platform = owned.get();
-    main = std::make_unique<TFormLcfGameMain>(line, std::move(owned));
-    if (!script.empty()) {
-      std::string error;
-      std::optional<TScriptedInput> parsed = TScriptedInput::Parse(script, error);
-      EXPECT_TRUE(parsed.has_value()) << error;
-      if (parsed) main->SetScript(std::move(*parsed));
-    }
-    main->OnScenesCreated = [this, setUp] {
-      TAuroraDraw& display = *main->Display();
-      std::function<void()> inner = display.OnFrameDone;
-      display.OnFrameDone = [this, inner] {
-        TAuroraBoard& board = Game().Display->Board();
-        notes.push_back({board.Brightness, Game().System->Scene, board.Row(120)[160], Game().System->FrameCount});
-        if (OnFrame) OnFrame(static_cast<long long>(notes.size()));
-        inner();
-      };
-      if (setUp) setUp(*main);
-    };
-    return main->Run();
+    return RunHeadlessPlayer(
+        line, script, platform, main,
+        [this, setUp] {
+          if (setUp) setUp(*main);
+        },
+        [this] {
+          TAuroraBoard& board = Game().Display->Board();
+          notes.push_back({board.Brightness, Game().System->Scene, board.Row(120)[160], Game().System->FrameCount});
+          if (OnFrame) OnFrame(static_cast<long long>(notes.size()));
+        });
   }
 
   // Called at the end of every frame's wait, before the run may end there;
