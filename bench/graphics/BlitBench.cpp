@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 
+#include "BlobSheet.h"
 #include "graphics/AuroraSheet.h"
 
 namespace zorv {
@@ -19,19 +19,7 @@ constexpr int kBoardWidth = 320, kBoardHeight = 240;
 enum TKernel { kRotate, kWave, kStretch };
 enum TMode { kOpaque, kKeyed, kTranslucent, kBlended };
 
-// Blobs of colour with about a third of index 0 between them.
-void FillSheet(TAuroraSheet& sheet, int width, int height) {
-  sheet.SetSize(width, height);
-  std::mt19937 random(11);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int cell = (x / 6 + y / 5 * 7) % 3;
-      sheet.Row(y)[x] = cell == 0 ? 0 : static_cast<uint8_t>(1 + random() % 255);
-    }
-  }
-  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, i, 255 - i, (i * 7) & 255);
-  sheet.UpdateColorTable();
-}
+void FillSheet(TAuroraSheet& sheet, int width, int height) { bench::FillSheet(sheet, width, height, 11); }
 
 void SetMode(TAuroraSheet& sheet, TMode mode) {
   sheet.Transparent = mode == kKeyed || mode == kTranslucent;

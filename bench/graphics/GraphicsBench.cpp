@@ -1,37 +1,25 @@
 // Costs of the hot drawing paths on a 320 x 240 board and of decoding a
 // 640 x 480 picture. A busy map frame must stay within 0.5 ms of drawing.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "BlobSheet.h"
 #include "graphics/AuroraImage.h"
 #include "graphics/AuroraPng.h"
 #include "graphics/AuroraSheet.h"
 #include "graphics/AuroraXyz.h"
+#include "platform/Zlib.h"
 
 namespace zorv {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-// A sheet of blobs of colour with about a third of index 0 in between, so
-// that the transparent paths see both kinds of pixel in runs, as sprites do.
-void FillSheet(TAuroraSheet& sheet, int width, int height) {
-  sheet.SetSize(width, height);
-  std::mt19937 random(7);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int cell = (x / 6 + y / 5 * 7) % 3;
-      sheet.Row(y)[x] = cell == 0 ? 0 : static_cast<uint8_t>(1 + random() % 255);
-    }
-  }
-  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, i, 255 - i, (i * 7) & 255);
-  sheet.UpdateColorTable();
-}
+void FillSheet(TAuroraSheet& sheet, int width, int height) { bench::FillSheet(sheet, width, height, 7); }
 
 struct Scene {
   Scene() : board(kWidth, kHeight) { FillSheet(sheet, kWidth, kHeight); }
@@ -177,10 +165,7 @@ std::vector<uint8_t> PngFile() {
     plain.push_back(y % 5);  // every filter in turn; the bytes need not look like the picture
     plain.insert(plain.end(), pixels.begin() + y * 640, pixels.begin() + (y + 1) * 640);
   }
-  uLongf size = compressBound(static_cast<uLong>(plain.size()));
-  std::vector<uint8_t> packed(size);
-  compress2(packed.data(), &size, plain.data(), static_cast<uLong>(plain.size()), 6);
-  packed.resize(size);
+  const std::vector<uint8_t> packed = platform::ZlibDeflate(plain, 6).value_or(std::vector<uint8_t>{});
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
