@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 
 namespace {
 

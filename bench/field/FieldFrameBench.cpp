@@ -31,6 +31,7 @@
 
 #include "BusyMap.h"
 #include "TilesetPictures.h"
+#include "assets/AssetLookup.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -46,12 +47,11 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LS_Field.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/AuroraXyz.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetLookup.h"
 #include "data/Random.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
 #include "graphics/AuroraXyz.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "BusyMap.h"
 #include "TilesetPictures.h"
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
 #include "graphics/GR_MapView.h"

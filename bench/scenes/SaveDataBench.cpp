@@ -20,9 +20,9 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/SaveData.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicMaker.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 #include "windows/GameWindows.h"
 
 namespace zorv {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "assets/AssetLookup.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
 #include "graphics/PngWriter.h"

@@ -10,8 +10,8 @@
 
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
-#include "frame/LGD_System.h"
 #include "fuzz/save/SaveFuzzGame.h"
+#include "systemstate/LGD_System.h"
 
 namespace {
 

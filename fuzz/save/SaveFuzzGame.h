@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assets/AssetLookup.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -21,8 +22,7 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
 #include "field/LS_Field.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/SaveData.h"
 
 namespace zorv::fuzz {

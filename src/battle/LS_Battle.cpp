@@ -1,8 +1,8 @@
 #include "battle/LS_Battle.h"
 
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 

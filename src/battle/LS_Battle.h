@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/GameScenes.h"
+#include "scenebase/GameScenes.h"
 
 namespace zorv {
 

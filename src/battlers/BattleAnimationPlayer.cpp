@@ -4,8 +4,8 @@
 
 #include "battlers/BattlerLinks.h"
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

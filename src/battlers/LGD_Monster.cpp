@@ -4,13 +4,13 @@
 #include <limits>
 #include <vector>
 
+#include "assets/AssetLookup.h"
 #include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

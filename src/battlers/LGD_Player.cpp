@@ -10,7 +10,7 @@
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

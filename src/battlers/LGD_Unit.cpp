@@ -9,8 +9,8 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "data/Random.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -11,9 +11,9 @@
 #include "data/LD_Event.h"
 #include "data/Random.h"
 #include "field/LGD_Map.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraSheet.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -6,8 +6,8 @@
 #include "data/Random.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

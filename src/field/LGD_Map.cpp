@@ -7,7 +7,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Character.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

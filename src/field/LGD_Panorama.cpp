@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "assets/AssetLookup.h"
 #include "data/LD_Event.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Screen.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
 #include "graphics/GR_PictureFile.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

@@ -19,9 +19,9 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "input/MultiInput.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 #include "windows/MessageWindow.h"
 
 namespace zorv {

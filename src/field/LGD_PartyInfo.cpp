@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "assets/AssetLookup.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "field/LGD_Teleport.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cmath>
 
+#include "assets/AssetLookup.h"
 #include "data/LD_Event.h"
 #include "field/LGD_MapLinks.h"
 #include "field/LGD_Screen.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_PictureFile.h"
 
 namespace zorv {

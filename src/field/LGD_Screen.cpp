@@ -14,8 +14,8 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Picture.h"
-#include "frame/GameGlobals.h"
 #include "graphics/GR_MapView.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

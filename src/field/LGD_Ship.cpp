@@ -7,8 +7,8 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Map.h"
-#include "frame/GameGlobals.h"
 #include "graphics/GR_System.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

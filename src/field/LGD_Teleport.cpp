@@ -4,8 +4,8 @@
 #include <string>
 
 #include "data/LD_MapTree.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

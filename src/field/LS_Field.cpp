@@ -15,10 +15,10 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 #include "windows/MessageWindow.h"
 
 namespace zorv {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/Json.h"
-#include "frame/GameScenes.h"
 #include "graphics/GR_MapView.h"
+#include "scenebase/GameScenes.h"
 
 namespace zorv {
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "assets/AssetLookup.h"
+#include "assets/CodePageChoice.h"
 #include "audio/Harmony.h"
 #include "battle/LS_Battle.h"
 #include "battlers/BattlerLinks.h"
@@ -22,14 +24,12 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
-#include "frame/AssetLookup.h"
-#include "frame/CodePageChoice.h"
-#include "frame/GameGlobals.h"
 #include "frame/GameWiring.h"
 #include "graphics/GR_System.h"
 #include "graphics/PngWriter.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/LS_Debug.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_Menu.h"

@@ -9,15 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "frame/CommandLine.h"
-#include "frame/GameScenes.h"
-#include "frame/LGD_System.h"
-#include "frame/ScriptedInput.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "frame/CommandLine.h"
+#include "frame/ScriptedInput.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
+#include "scenebase/GameScenes.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/AssetLookup.h"
 #include "audio/Harmony.h"
 #include "data/LD_Animation.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_PictureFile.h"
 
 namespace zorv {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "assets/AssetLookup.h"
 #include "data/LD_Event.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_PictureFile.h"
 
 namespace zorv {

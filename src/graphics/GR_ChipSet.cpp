@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/GR_PictureFile.h"
 
 namespace zorv {

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "assets/AssetLookup.h"
 #include "data/TextEncoding.h"
-#include "frame/AssetLookup.h"
 #include "platform/FontFile.h"
 #include "platform/System.h"
 

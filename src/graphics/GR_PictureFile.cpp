@@ -1,6 +1,6 @@
 #include "graphics/GR_PictureFile.h"
 
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/AuroraImage.h"
 
 namespace zorv {

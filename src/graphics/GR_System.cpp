@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstdlib>
 
+#include "assets/AssetLookup.h"
 #include "data/TextEncoding.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_ExFont.h"
 
 namespace zorv {

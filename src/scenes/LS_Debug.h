@@ -2,7 +2,7 @@
 // screen and changes nothing.
 #pragma once
 
-#include "frame/GameScenes.h"
+#include "scenebase/GameScenes.h"
 
 namespace zorv {
 

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "assets/AssetLookup.h"
 #include "data/DataBaseObj.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/AuroraImage.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 

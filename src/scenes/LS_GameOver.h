@@ -3,8 +3,8 @@
 // a new game. Whoever switches here has chosen the music.
 #pragma once
 
-#include "frame/GameScenes.h"
 #include "graphics/AuroraSheet.h"
+#include "scenebase/GameScenes.h"
 
 namespace zorv {
 

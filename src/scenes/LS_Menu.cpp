@@ -1,7 +1,7 @@
 #include "scenes/LS_Menu.h"
 
-#include "frame/GameGlobals.h"
 #include "graphics/AuroraDraw.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 

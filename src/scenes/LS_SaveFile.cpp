@@ -2,11 +2,11 @@
 
 #include "field/LGD_Map.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/SaveData.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/GameScenes.h"
+#include "scenebase/GameScenes.h"
 
 namespace zorv {
 

@@ -1,10 +1,10 @@
 #include "scenes/LS_Title.h"
 
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/SaveData.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 

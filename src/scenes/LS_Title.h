@@ -4,7 +4,7 @@
 // program's quit request.
 #pragma once
 
-#include "frame/GameScenes.h"
+#include "scenebase/GameScenes.h"
 
 namespace zorv {
 

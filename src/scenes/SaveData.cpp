@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "assets/AssetLookup.h"
 #include "battlers/LGD_Monster.h"
 #include "battlers/LGD_Player.h"
 #include "data/CatalogJson.h"
@@ -27,11 +28,10 @@
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "platform/System.h"
+#include "scenebase/GameGlobals.h"
 #include "script/LGD_Scripter.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

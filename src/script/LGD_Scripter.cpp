@@ -15,11 +15,11 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Ship.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
+#include "scenebase/GameGlobals.h"
 #include "script/LGD_ScripterLinks.h"
+#include "systemstate/LGD_System.h"
 #include "windows/MessagePool.h"
 #include "windows/MessageWindow.h"
 

@@ -5,7 +5,7 @@
 
 #include "field/LGD_Map.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 #include "script/LGD_Scripter.h"
 #include "windows/MessageWindow.h"
 

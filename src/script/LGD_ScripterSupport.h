@@ -11,8 +11,8 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::scripter {
 

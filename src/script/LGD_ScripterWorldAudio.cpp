@@ -5,7 +5,7 @@
 
 #include "audio/Harmony.h"
 #include "data/LD_System.h"
-#include "frame/GameMovie.h"
+#include "scenebase/GameMovie.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
 #include "script/LGD_ScripterSupport.h"

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

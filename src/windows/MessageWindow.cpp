@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "assets/AssetLookup.h"
 #include "data/TextEncoding.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "assets/AssetLookup.h"
 #include "assets/TempTree.h"
-#include "frame/AssetLookup.h"
 
 namespace zorv {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <system_error>
 
+#include "assets/AssetLookup.h"
+#include "assets/CodePageChoice.h"
 #include "assets/TempTree.h"
 #include "data/TextEncoding.h"
 #include "data/encoding/FixtureGame.h"
-#include "frame/AssetLookup.h"
-#include "frame/CodePageChoice.h"
 
 namespace zorv {
 namespace {

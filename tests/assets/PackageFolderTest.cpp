@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "assets/AssetLookup.h"
 #include "assets/TempTree.h"
-#include "frame/AssetLookup.h"
 #include "platform/System.h"
 
 namespace zorv {

@@ -16,8 +16,8 @@
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
 

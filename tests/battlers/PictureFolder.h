@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/ImageBuilders.h"
 
 namespace zorv::testing {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetLookup.h"
 #include "audio/AudioClock.h"
 #include "audio/MidiOutput.h"
 #include "audio/MidiPlay.h"
@@ -21,7 +22,6 @@
 #include "data/LD_MapTree.h"
 #include "data/LcfFiles.h"
 #include "data/StreamUtils.h"
-#include "frame/AssetLookup.h"
 #include "frame/GameTestSupport.h"
 #include "graphics/AuroraImage.h"
 

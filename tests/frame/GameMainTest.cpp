@@ -10,11 +10,11 @@
 
 #include "battle/LS_Battle.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
 #include "frame/GameMain.h"
 #include "frame/GameTestSupport.h"
 #include "frame/PlayerLaunch.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "ReferencePicture.h"
 #include "TilesetPictures.h"
+#include "assets/AssetLookup.h"
 #include "data/LD_Animation.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_Animation.h"
 
 namespace zorv {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TilesetPictures.h"
+#include "assets/AssetLookup.h"
 #include "data/LD_Event.h"
-#include "frame/AssetLookup.h"
 #include "graphics/GR_CharSet.h"
 
 namespace zorv {

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "TilesetPictures.h"
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/GR_ChipSet.h"
 
 namespace zorv {

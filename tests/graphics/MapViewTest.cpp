@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "TilesetPictures.h"
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/GR_MapView.h"
 
 namespace zorv {

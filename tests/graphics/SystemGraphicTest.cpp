@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicMaker.h"
 

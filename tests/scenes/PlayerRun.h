@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "frame/GameGlobals.h"
 #include "frame/GameMain.h"
 #include "frame/GameTestSupport.h"
 #include "frame/PlayerLaunch.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
 

@@ -25,12 +25,12 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/ImageBuilders.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/PlayerRun.h"
 #include "scenes/SaveData.h"
 #include "scenes/SaveTestSupport.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetLookup.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -22,12 +23,11 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
 #include "frame/GameTestSupport.h"
-#include "frame/LGD_System.h"
 #include "graphics/ImageBuilders.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/SaveData.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
 

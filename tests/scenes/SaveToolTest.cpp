@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/SaveTestSupport.h"
 #include "script/LGD_Scripter.h"
 

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
 #include "frame/GameMain.h"
 #include "frame/GameTestSupport.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/ImageBuilders.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/PlayerRun.h"
 #include "scenes/SaveData.h"
 #include "scenes/SaveTestSupport.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

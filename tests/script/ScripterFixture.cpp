@@ -2,7 +2,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
 #include "graphics/SystemGraphicMaker.h"
+#include "scenebase/GameGlobals.h"
 #include "windows/WindowTestSupport.h"
 
 namespace zorv {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 #include "windows/MessageTestSupport.h"
 #include "windows/PictureCheck.h"
 

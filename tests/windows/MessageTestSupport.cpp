@@ -1,8 +1,8 @@
 #include "windows/MessageTestSupport.h"
 
-#include "frame/GameGlobals.h"
 #include "graphics/AuroraImage.h"
 #include "graphics/SystemGraphicMaker.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv::test {
 

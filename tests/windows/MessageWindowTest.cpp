@@ -11,7 +11,7 @@
 
 #include "battlers/PictureFolder.h"
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 #include "windows/MessagePool.h"
 #include "windows/MessageTestSupport.h"
 

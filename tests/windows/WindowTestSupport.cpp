@@ -1,8 +1,8 @@
 #include "windows/WindowTestSupport.h"
 
 #include "data/DataBaseObj.h"
-#include "frame/GameGlobals.h"
 #include "graphics/SystemGraphicMaker.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv::test {
 

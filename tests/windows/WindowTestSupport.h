@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "systemstate/LGD_System.h"
 #include "windows/GameWindows.h"
 
 namespace zorv::test {

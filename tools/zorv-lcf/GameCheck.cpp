@@ -5,11 +5,11 @@
 #include <memory>
 #include <sstream>
 
+#include "assets/CodePageChoice.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/TextEncoding.h"
-#include "frame/CodePageChoice.h"
 
 namespace zorv {
 namespace {

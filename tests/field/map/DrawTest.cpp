@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assets/AssetLookup.h"
 #include "field/map/FieldMapFixture.h"
-#include "frame/AssetLookup.h"
 #include "graphics/AuroraXyz.h"
 
 namespace zorv::testing {

@@ -18,8 +18,8 @@
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
 

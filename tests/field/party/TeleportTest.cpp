@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "data/ChunkBytes.h"
 #include "data/LD_MapTree.h"
 #include "data/RecordTestUtil.h"
-#include "data/ChunkBytes.h"
 #include "field/LGD_Teleport.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

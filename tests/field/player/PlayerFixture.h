@@ -29,11 +29,11 @@
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
 #include "field/LS_Field.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv::fieldtest {
 

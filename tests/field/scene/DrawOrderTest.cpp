@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 
+#include "assets/AssetLookup.h"
 #include "field/player/PlayerFixture.h"
-#include "frame/AssetLookup.h"
 #include "graphics/AuroraXyz.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicMaker.h"

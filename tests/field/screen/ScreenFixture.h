@@ -10,13 +10,13 @@
 #include <ostream>
 #include <string>
 
+#include "assets/AssetLookup.h"
 #include "battlers/BattlerLinks.h"
 #include "data/Random.h"
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
 #include "field/map/FieldMapFixture.h"
-#include "frame/AssetLookup.h"
 #include "graphics/AuroraXyz.h"
 
 namespace zorv::testing {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/MovieMaker.h"
 #include "script/world/WorldFixture.h"

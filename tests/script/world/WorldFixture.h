@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetLookup.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
-#include "frame/AssetLookup.h"
 #include "graphics/AuroraXyz.h"
 #include "script/LGD_ScripterWorld.h"
 #include "script/ScripterFixture.h"

@@ -1,8 +1,8 @@
-#include "frame/LGD_System.h"
+#include "systemstate/LGD_System.h"
 
+#include "assets/AssetLookup.h"
 #include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
-#include "frame/AssetLookup.h"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/GameScenes.h"
+#include "scenebase/GameScenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "data/Random.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/AssetLookup.h"
+#include "assets/AssetLookup.h"
 
 #include <algorithm>
 #include <filesystem>

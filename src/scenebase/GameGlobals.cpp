@@ -1,4 +1,4 @@
-#include "frame/GameGlobals.h"
+#include "scenebase/GameGlobals.h"
 
 namespace zorv {
 

@@ -1,10 +1,10 @@
-#include "frame/CodePageChoice.h"
+#include "assets/CodePageChoice.h"
 
 #include <cstdio>
 #include <exception>
 
+#include "assets/AssetLookup.h"
 #include "data/TextEncoding.h"
-#include "frame/AssetLookup.h"
 #include "platform/IniFile.h"
 
 namespace zorv {

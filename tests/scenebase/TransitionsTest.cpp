@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "data/Random.h"
-#include "frame/GameGlobals.h"
-#include "frame/GameScenes.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
+#include "scenebase/GameScenes.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/LGD_System.h"
+#include "systemstate/LGD_System.h"
 
 #include <gtest/gtest.h>
 

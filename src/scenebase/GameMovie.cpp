@@ -1,14 +1,14 @@
-#include "frame/GameMovie.h"
+#include "scenebase/GameMovie.h"
 
 #include <cstdio>
 #include <optional>
 
+#include "assets/AssetLookup.h"
 #include "audio/Harmony.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/LGD_System.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
+#include "scenebase/GameGlobals.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {

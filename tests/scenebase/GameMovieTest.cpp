@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "GameTestSupport.h"
+#include "assets/AssetLookup.h"
 #include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
-#include "frame/AssetLookup.h"
-#include "frame/GameGlobals.h"
-#include "frame/GameMovie.h"
-#include "frame/LGD_System.h"
+#include "frame/GameTestSupport.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/MovieMaker.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenebase/GameGlobals.h"
+#include "scenebase/GameMovie.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 namespace {
