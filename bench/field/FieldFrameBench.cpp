@@ -46,11 +46,12 @@
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/AuroraXyz.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -204,19 +205,19 @@ struct TFieldWorld {
 
     display.SetFrameRate(60);
     display.Start();
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.Display = &display;
     game.System = &system;
     game.MapTree = &tree;
     game.CurrentMap = &current;
-    game.Map = &map;
-    game.CommonEvents = &commonEvents;
-    game.Heroes = &heroes;
-    game.PartyInfo = &partyInfo;
-    game.Screen = &screen;
-    game.Pictures = &pictures;
-    game.Panorama = &panorama;
-    game.FieldScene = &scene;
+    World().Map = &map;
+    World().CommonEvents = &commonEvents;
+    World().Heroes = &heroes;
+    World().PartyInfo = &partyInfo;
+    World().Screen = &screen;
+    World().Pictures = &pictures;
+    World().Panorama = &panorama;
+    World().FieldScene = &scene;
     game.GameFolder = folder.string() + "/";
     system.Clear();
     system.Scene = kSceneField;
@@ -226,9 +227,9 @@ struct TFieldWorld {
     player = std::make_unique<TLcfgParty>();
     for (int kind = kVehicleBoat; kind <= kVehicleAirship; ++kind) {
       ships.push_back(std::make_unique<TLcfgShip>(kind));
-      game.Ships[kind - 1] = ships.back().get();
+      World().Ships[kind - 1] = ships.back().get();
     }
-    game.Party = player.get();
+    World().Party = player.get();
     InstallPlayerLinks();
     InstallScreenLinks();
     screen.TintScreen(120, 100, 80, 90, 0);
@@ -262,7 +263,7 @@ struct TFieldWorld {
   ~TFieldWorld() {
     map.Events.Clear();
     pictures.EraseAllPictures();
-    Game() = TGameGlobals{};
+    Game() = TGameContext{};
     GameAssets() = TAssetLookup();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -16,7 +16,8 @@
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
-#include "scenebase/GameGlobals.h"
+#include "field/LGD_World.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -80,7 +81,7 @@ struct TBenchWorld {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     Game().System = &system;
     Game().CurrentMap = &current;
-    Game().Map = &map;
+    World().Map = &map;
     Game().GameFolder = folder.string() + "/";
     map.Player = &hero;
     hero.SetPosition(1, 20, 20);
@@ -91,7 +92,7 @@ struct TBenchWorld {
     map.Events.Clear();
     Game().System = nullptr;
     Game().CurrentMap = nullptr;
-    Game().Map = nullptr;
+    World().Map = nullptr;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
   }

@@ -13,8 +13,9 @@
 #include "data/Random.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraXyz.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {
@@ -51,8 +52,8 @@ struct TBenchScreen {
     WritePicture(folder / "Picture" / "Small.xyz", 48);
     WritePicture(folder / "Picture" / "Large.xyz", 96);
     GameAssets() = TAssetLookup(folder.string() + "/", "");
-    Game().Screen = &screen;
-    Game().Pictures = &pictures;
+    World().Screen = &screen;
+    World().Pictures = &pictures;
     screen.TintScreen(90, 95, 110, 80, 0);
     screen.SetWeather(weather, 2);
     for (int n = 1; n <= kPictureCount; ++n) {
@@ -74,8 +75,8 @@ struct TBenchScreen {
   }
 
   ~TBenchScreen() {
-    Game().Screen = nullptr;
-    Game().Pictures = nullptr;
+    World().Screen = nullptr;
+    World().Pictures = nullptr;
     GameAssets() = TAssetLookup();
     std::error_code error;
     std::filesystem::remove_all(folder, error);

@@ -19,8 +19,9 @@
 #include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/SaveData.h"
 #include "systemstate/LGD_System.h"
 
@@ -64,11 +65,11 @@ struct TBenchGame {
     std::ofstream(folder / "Map0001.lmu", std::ios::binary)
         .write(reinterpret_cast<const char*>(map_bytes.data()), static_cast<std::streamsize>(map_bytes.size()));
 
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.GameFolder = folder.string() + "/";
     game.MapTree = &tree;
     game.CurrentMap = &file;
-    game.FieldScene = &field;
+    World().FieldScene = &field;
     save = std::make_unique<TLcfgSaveData>();
     save->Clock = [] { return 45000.25; };
     InstallPlayerLinks();
@@ -88,16 +89,16 @@ struct TBenchGame {
     for (int item = 1; item <= 300; ++item) party.AddItem(item, item % 99 + 1);
     party.GainGold(654321);
     for (int map = 1; map <= 50; ++map) save->Teleport().AddTeleport(map, map, map, map % 2 == 0, map);
-    Game().Party->SetPosition(1, 40, 30);
+    World().Party->SetPosition(1, 40, 30);
     for (int i = 0; i < save->Map().Events.Count(); ++i) save->Map().Events.Items(i)->Y += 1;
   }
 
   ~TBenchGame() {
     save.reset();
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.MapTree = nullptr;
     game.CurrentMap = nullptr;
-    game.FieldScene = nullptr;
+    World().FieldScene = nullptr;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
   }

@@ -12,7 +12,7 @@
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicMaker.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 #include "windows/GameWindows.h"
 
@@ -38,7 +38,7 @@ struct TWindowWorld {
     Game().System = &system;
     Game().SystemGraphic = graphic;
   }
-  ~TWindowWorld() { Game() = TGameGlobals{}; }
+  ~TWindowWorld() { Game() = TGameContext{}; }
 
   platform::HeadlessPlatform platform;
   TAuroraDraw display;

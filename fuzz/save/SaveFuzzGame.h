@@ -21,8 +21,9 @@
 #include "data/LD_MapTree.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/SaveData.h"
 
 namespace zorv::fuzz {
@@ -68,12 +69,12 @@ class TSaveFuzzGame {
     for (int32_t id = 1; id <= 3; ++id) map_.Events.GetOrCreate(id).X = id;
     Write("Map0001.lmu", map_.SaveToBytes());
 
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.GameFolder = folder_.string() + "/";
     game.GameFolderName = folder_.filename().string();
     game.MapTree = &tree_;
     game.CurrentMap = &map_;
-    game.FieldScene = &field_;
+    World().FieldScene = &field_;
     GameAssets() = TAssetLookup(game.GameFolder, "");
     save_ = std::make_unique<TLcfgSaveData>();
     save_->Clock = [] { return 45000.5; };
@@ -83,7 +84,7 @@ class TSaveFuzzGame {
 
   ~TSaveFuzzGame() {
     save_.reset();
-    Game() = TGameGlobals{};
+    Game() = TGameContext{};
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

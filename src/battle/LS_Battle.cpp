@@ -1,7 +1,7 @@
 #include "battle/LS_Battle.h"
 
 #include "graphics/AuroraDraw.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {

@@ -4,7 +4,7 @@
 
 #include "battlers/BattlerLinks.h"
 #include "data/DataBaseObj.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {

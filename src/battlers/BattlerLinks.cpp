@@ -38,6 +38,11 @@ TLcfgFieldView& FieldView() {
 
 void SetFieldView(TLcfgFieldView* view) { RegisteredView() = view; }
 
+TLcfgMonster*& BattleGroup() {
+  static TLcfgMonster* group = nullptr;
+  return group;
+}
+
 TBattlerHooks& BattlerHooks() {
   static TBattlerHooks hooks;
   return hooks;

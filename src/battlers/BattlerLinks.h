@@ -45,6 +45,12 @@ class TLcfgFieldView {
   [[nodiscard]] virtual bool PlayerFlying() const = 0;
 };
 
+class TLcfgMonster;
+
+// The monster group of the current battle: the save container's, entered by
+// it (nullptr: none, as in tests of heroes alone).
+TLcfgMonster*& BattleGroup();
+
 // The registered view, or an empty party with nothing in store.
 TLcfgFieldView& FieldView();
 // nullptr goes back to the empty one.

@@ -9,7 +9,7 @@
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -98,7 +98,7 @@ bool TLcfgMonsterItem::PatternConditionHolds(const TLcfMonsterActItem& pattern) 
     case kMonsterWhenTurns:
       return TLcfBattleEventTrigger::TurnMatches(a, b, FieldView().TurnCounter());
     case kMonsterWhenMonstersAlive:
-      return Game().Monsters != nullptr && InRange(Game().Monsters->AliveCount(), a, b);
+      return BattleGroup() != nullptr && InRange(BattleGroup()->AliveCount(), a, b);
     case kMonsterWhenOwnHp: {
       const int max_hp = MaxHp();
       return InRange(max_hp > 0 ? int64_t{HP} * 100 / max_hp : 0, a, b);
@@ -119,7 +119,7 @@ bool TLcfgMonsterItem::PatternConditionHolds(const TLcfMonsterActItem& pattern) 
 void TLcfgMonsterItem::ChooseAction() {
   Action.Reset();
   if (!CanAct()) return;
-  TLcfgMonster* group = Game().Monsters;
+  TLcfgMonster* group = BattleGroup();
   const int group_size = group != nullptr ? group->Count() : 0;
   if (AttacksEnemies() || Charged) {
     Action.Kind = kActionBasic;

@@ -10,7 +10,7 @@
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {
@@ -973,7 +973,7 @@ int TLcfgPlayerItem::PartyIndex() const {
 void TLcfgPlayerItem::ChooseAction() {
   Action.Reset();
   if (!CanAct()) return;
-  TLcfgMonster* group = Game().Monsters;
+  TLcfgMonster* group = BattleGroup();
   const int monster_count = group != nullptr ? group->Count() : 0;
   TLcfgFieldView& party = FieldView();
   if (AttacksEnemies()) {
@@ -1203,7 +1203,7 @@ void TLcfgPlayer::Place(const TBattleSetUp& setUp, bool again) {
 
 void TLcfgPlayer::UpdateFacings(int condition) {
   TLcfgFieldView& party = FieldView();
-  const TLcfgMonster* group = Game().Monsters;
+  const TLcfgMonster* group = BattleGroup();
   for (int k = 0; k < party.MemberCount(); ++k) {
     TLcfgPlayerItem* hero = party.MemberAt(k);
     if (hero == nullptr) continue;

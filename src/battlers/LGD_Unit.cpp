@@ -9,7 +9,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "data/Random.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -46,7 +46,7 @@ std::vector<int> FlagSetIds(int32_t count, const std::vector<uint8_t>& flags) {
 // per-ID lists grow to.
 int HighestId(const TCatalog& list) { return list.Count() > 0 ? std::max(0, list.Items(list.Count() - 1)->ID) : 0; }
 
-int CurrentBattleCondition() { return Game().Monsters != nullptr ? Game().Monsters->BattleCondition : 0; }
+int CurrentBattleCondition() { return BattleGroup() != nullptr ? BattleGroup()->BattleCondition : 0; }
 
 }  // namespace
 

@@ -11,8 +11,9 @@
 #include "data/LD_Event.h"
 #include "data/Random.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraSheet.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -140,7 +141,7 @@ void TLcfgCharacter::ReadFromStream(TStreamReader& stream) {
 }
 
 TLcfgMap& TLcfgCharacter::Map() {
-  TLcfgMap* map = Game().Map;
+  TLcfgMap* map = World().Map;
   if (map == nullptr) throw std::logic_error("A map character was used before the game map was set up.");
   return *map;
 }

@@ -3,7 +3,8 @@
 #include "data/DataBaseObj.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
-#include "scenebase/GameGlobals.h"
+#include "field/LGD_World.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -59,7 +60,7 @@ void TLcfgCommonEvent::AddMissingItems() {
 }
 
 void TLcfgCommonEvent::ReadFromStream(TStreamReader& stream) {
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   const bool accepted = map == nullptr || !map->Links.SavedDataBaseSaveCount ||
                         map->Links.SavedDataBaseSaveCount() == DataBase().System.SaveCount;
   if (accepted) {

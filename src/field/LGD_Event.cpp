@@ -6,7 +6,8 @@
 #include "data/Random.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
-#include "scenebase/GameGlobals.h"
+#include "field/LGD_World.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -19,7 +20,7 @@ int32_t RandomMoveWait(int32_t frequencyWait) { return (Random(4) + 3) * frequen
 }  // namespace
 
 std::unique_ptr<TLcfgParallelInterpreter> NewParallelInterpreter() {
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   if (map != nullptr && map->Links.NewParallelInterpreter) {
     if (auto interpreter = map->Links.NewParallelInterpreter()) return interpreter;
   }
@@ -91,13 +92,13 @@ void TLcfgEventItem::ReadFromStream(TStreamReader& stream) {
 bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& page) const {
   const TLcfEventCondition& c = page.Condition;
   const TLcfgSystem* system = Game().System;
-  const TLcfgMapLinks* links = Game().Map != nullptr ? &Game().Map->Links : nullptr;
+  const TLcfgMapLinks* links = World().Map != nullptr ? &World().Map->Links : nullptr;
   const auto switchOn = [system](int32_t id) { return system != nullptr && system->GetSwitch(id); };
   if (c.Has(kConditionSwitchA) && !switchOn(c.SwitchAID)) return false;
   if (c.Has(kConditionSwitchB) && !switchOn(c.SwitchBID)) return false;
   if (c.Has(kConditionVariable) && !c.Compare(system != nullptr ? system->GetVariable(c.VariableID) : 0)) return false;
   // The party: through the links when set, else the game's party object.
-  const TLcfgPartyInfo* party = Game().PartyInfo;
+  const TLcfgPartyInfo* party = World().PartyInfo;
   const auto hasItem = [links, party](int32_t id) {
     if (links != nullptr && links->HasItem) return links->HasItem(id);
     return party != nullptr && party->HasItem(id);

@@ -7,7 +7,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Character.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {

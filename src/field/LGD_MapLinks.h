@@ -12,6 +12,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "field/LGD_World.h"
 
 namespace zorv {
 
@@ -91,7 +92,7 @@ struct TLcfgMapLinks {
   // map interpreter takes pending events by itself; this is for watchers.
   std::function<void(TLcfgEventItem& event)> EventStarted;
 
-  // Page conditions on the party (unset: the game's party, `Game().PartyInfo`;
+  // Page conditions on the party (unset: the game's party, `World().PartyInfo`;
   // without one, no items, no members, timers at 0).
   std::function<bool(int32_t itemId)> HasItem;
   std::function<bool(int32_t heroId)> IsMember;

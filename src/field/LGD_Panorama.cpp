@@ -6,8 +6,9 @@
 #include "data/LD_Event.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "graphics/GR_PictureFile.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {
@@ -44,7 +45,7 @@ void TLcfgPanorama::Clear() {
 
 void TLcfgPanorama::ReadFromStream(TStreamReader& stream) {
   TCatalogBaseItem::ReadFromStream(stream);
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   const int32_t scrollX = map != nullptr ? map->ScrollX : 0, scrollY = map != nullptr ? map->ScrollY : 0;
   Load(scrollX, scrollY);
   Place(scrollX, scrollY);
@@ -58,7 +59,7 @@ void TLcfgPanorama::Load(int32_t scrollX, int32_t scrollY) {
 }
 
 void TLcfgPanorama::Load() {
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   Load(map != nullptr ? map->ScrollX : 0, map != nullptr ? map->ScrollY : 0);
 }
 
@@ -176,7 +177,7 @@ void TLcfgPanorama::DrawPiece(TAuroraBoard& board, int x, int y, int shakeY, int
 }
 
 void TLcfgPanorama::DrawPiece(TAuroraBoard& board, int x, int y) {
-  const TLcfgScreen* screen = Game().Screen;
+  const TLcfgScreen* screen = World().Screen;
   DrawPiece(board, x, y, screen != nullptr ? screen->ShakeOffsetY() : 0,
             screen != nullptr ? screen->ShakeOffsetX() : 0);
 }

@@ -12,6 +12,7 @@
 #include "data/Catalog.h"
 #include "data/Json.h"
 #include "field/LGD_MapLinks.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraSheet.h"
 #include "graphics/GR_MapView.h"
 
@@ -27,7 +28,7 @@ class TLcfgPanorama : public TCatalogBaseItem, public TLcfTileBackdrop {
   void DescribeFields(TCatalogFields& /*fields*/) override {}
   // Offsets and size back to 0; the configuration stays.
   void Clear() override;
-  // The picture loaded again and placed at the scroll of `Game().Map`.
+  // The picture loaded again and placed at the scroll of `World().Map`.
   void ReadFromStream(TStreamReader& stream) override;
 
   // The settings in effect (the map's, or a battle background's).
@@ -38,7 +39,7 @@ class TLcfgPanorama : public TCatalogBaseItem, public TLcfTileBackdrop {
   // parallax position for a map scrolled to (scrollX, scrollY), 1/16 pixel.
   // Raises the loading error of a picture that cannot be read.
   void Load(int32_t scrollX, int32_t scrollY);
-  // The same at the scroll of `Game().Map` (0, 0 without one).
+  // The same at the scroll of `World().Map` (0, 0 without one).
   void Load();
   // A battle background: the configuration takes `name`, and the picture
   // comes from the "Frame" folder, as `Load` does it (no parallax).
@@ -64,7 +65,7 @@ class TLcfgPanorama : public TCatalogBaseItem, public TLcfTileBackdrop {
   // cell keeps its part of the panorama: the panorama moves with the tiles
   // instead of sliding under them.
   void DrawPiece(TAuroraBoard& board, int x, int y, int shakeY, int shakeX);
-  // The same with the shake of `Game().Screen` (the map view's backdrop).
+  // The same with the shake of `World().Screen` (the map view's backdrop).
   void DrawPiece(TAuroraBoard& board, int x, int y) override;
 
   [[nodiscard]] int Width() const { return width_; }

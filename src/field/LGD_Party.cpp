@@ -18,9 +18,10 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "input/MultiInput.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 #include "windows/MessageWindow.h"
 
@@ -58,7 +59,7 @@ int64_t NearestTile(int64_t value) {
 }
 
 bool MessageWindowShown() {
-  const TLcfMessageWindow* window = Game().MessageWindow;
+  const TLcfMessageWindow* window = World().MessageWindow;
   return window != nullptr && window->IsSetUp();
 }
 
@@ -118,7 +119,7 @@ bool EventStandsAt(const TLcfgMap& map, int32_t x, int32_t y, bool sameLevelOnly
 
 TLcfgShip* GameVehicle(int32_t kind) {
   if (kind < kVehicleBoat || kind > kVehicleAirship) return nullptr;
-  return Game().Ships[kind - 1];
+  return World().Ships[kind - 1];
 }
 
 int32_t TLcfgParty::PanSpeed(int speed) { return kPanSpeeds[std::clamp(speed, 1, 6) - 1]; }
@@ -152,7 +153,7 @@ void TLcfgParty::Clear() {
 
 void TLcfgParty::ReadFromStream(TStreamReader& stream) {
   TLcfgCharacter::ReadFromStream(stream);
-  if (Game().Map == nullptr) return;
+  if (World().Map == nullptr) return;
   // Loading the map enters it afresh: the camera is centred and the walking
   // animation starts again. The record is the game as it was saved, so every
   // field is put back as it was read (the map state read next restores the
@@ -160,7 +161,7 @@ void TLcfgParty::ReadFromStream(TStreamReader& stream) {
   TStreamWriter fields;
   WriteChunks(fields, true);
   std::vector<TRawChunk> unknown = std::move(UnknownChunks());
-  Game().Map->LoadCurrentMap(true);
+  World().Map->LoadCurrentMap(true);
   TStreamReader again(fields.Bytes());
   ReadChunks(again, false);
   UnknownChunks() = std::move(unknown);
@@ -196,7 +197,7 @@ void TLcfgParty::TerrainStep() {
   const TLcfGroundItem* terrain = DataBase().Terrain.Find(TerrainId());
   if (terrain == nullptr) return;
   bool hit = false;
-  if (const TLcfgPartyInfo* party = Game().PartyInfo) {
+  if (const TLcfgPartyInfo* party = World().PartyInfo) {
     const int32_t damage = terrain->Damage;
     for (int i = 0; i < party->MemberCount(); ++i) {
       TLcfgPlayerItem* hero = party->MemberAt(i);
@@ -299,7 +300,7 @@ void TLcfgParty::StartNextMove() {
     return;
   }
   CheckUnder(2, false);
-  if (Game().CommonEvents != nullptr && Game().CommonEvents->FirstAutoStartReady() != nullptr) return;
+  if (World().CommonEvents != nullptr && World().CommonEvents->FirstAutoStartReady() != nullptr) return;
   for (int i = 0; i < map.Events.Count(); ++i) {
     if (map.Events.Items(i)->StartPending) return;
   }
@@ -308,7 +309,7 @@ void TLcfgParty::StartNextMove() {
   if (keys.Direction >= 0) Move(keys.Direction);
   EffectiveThrough = Through;
   if (MoveRemaining > 0) {
-    if (TLcfgPartyInfo* party = Game().PartyInfo) {
+    if (TLcfgPartyInfo* party = World().PartyInfo) {
       party->CountStep();
       for (int i = 0; i < party->MemberCount(); ++i) {
         if (TLcfgPlayerItem* hero = party->MemberAt(i)) hero->StepConditionEffects(party->Steps);
@@ -343,7 +344,7 @@ void TLcfgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   EncounterSteps = 0;
   MenuRequested = false;
   if (TLcfgShip* vehicle = Vehicle()) vehicle->SetPosition(mapId, X, Y);
-  if (TLcfgMap* map = Game().Map) {
+  if (TLcfgMap* map = World().Map) {
     if (mapId == oldMap) {
       map->SetScrollX(int64_t{X} * 256 - CameraX);
       map->SetScrollY(int64_t{Y} * 256 - CameraY);
@@ -642,7 +643,7 @@ void TLcfgParty::RollEncounter() {
 void TLcfgParty::StartEncounter() {
   EncounterPending = false;
   const TLcfMapTree* tree = Game().MapTree;
-  TLcfFieldScene* scene = Game().FieldScene;
+  TLcfFieldScene* scene = World().FieldScene;
   if (tree == nullptr || scene == nullptr) return;
   const int32_t terrain = TerrainId();
   std::vector<int32_t> groups;
@@ -725,7 +726,7 @@ void TLcfgParty::RefreshGraphic() {
   std::string name;
   int32_t index = 0;
   int32_t transparency = 0;
-  if (const TLcfgPartyInfo* party = Game().PartyInfo; party != nullptr && party->MemberCount() > 0) {
+  if (const TLcfgPartyInfo* party = World().PartyInfo; party != nullptr && party->MemberCount() > 0) {
     if (const TLcfgPlayerItem* hero = party->MemberAt(0)) {
       name = hero->SpriteName();
       index = hero->SpriteIndex();
@@ -733,7 +734,7 @@ void TLcfgParty::RefreshGraphic() {
     }
   }
   Transparency = transparency;
-  if (Game().Map != nullptr) {
+  if (World().Map != nullptr) {
     TLcfgCharacter::SetGraphic(name, index);
   } else {
     CharSetName = name;
@@ -744,58 +745,51 @@ void TLcfgParty::RefreshGraphic() {
 // --- Registration --------------------------------------------------------------
 
 void InstallPlayerLinks() {
-  TGameGlobals& game = Game();
-  if (TLcfgMap* map = game.Map) {
-    map->Player = game.Party;
-    for (int i = 0; i < 3; ++i) map->Vehicles[static_cast<size_t>(i)] = game.Ships[i];
+  TGameContext& game = Game();
+  if (TLcfgMap* map = World().Map) {
+    map->Player = World().Party;
+    for (int i = 0; i < 3; ++i) map->Vehicles[static_cast<size_t>(i)] = World().Ships[i];
     map->Links.ResetCamera = [] {
-      if (TLcfgParty* party = Game().Party) party->CentreCamera();
+      if (TLcfgParty* party = World().Party) party->CentreCamera();
     };
     // Without a player record the saved states are taken as they are.
     map->Links.SavedMapSaveCount = [] {
-      if (const TLcfgParty* party = Game().Party) return party->MapSaveCount;
+      if (const TLcfgParty* party = World().Party) return party->MapSaveCount;
       return Game().CurrentMap != nullptr ? Game().CurrentMap->SaveCount : 0;
     };
     map->Links.SavedDataBaseSaveCount = [] {
-      if (const TLcfgParty* party = Game().Party) return party->DataBaseSaveCount;
+      if (const TLcfgParty* party = World().Party) return party->DataBaseSaveCount;
       return DataBase().System.SaveCount;
     };
   }
-  game.PlayerScreenFocus = [](int& x, int& y) {
-    const TLcfgParty* party = Game().Party;
-    if (party == nullptr || Game().Map == nullptr) return false;
-    x = party->ScreenX();
-    y = party->ScreenY();
-    return true;
-  };
-  if (TLcfgPartyInfo* party = game.PartyInfo) {
-    party->IsPlayerFlying = [] { return Game().Party != nullptr && Game().Party->Flying; };
+  if (TLcfgPartyInfo* party = World().PartyInfo) {
+    party->IsPlayerFlying = [] { return World().Party != nullptr && World().Party->Flying; };
     party->RefreshPlayerGraphic = [] {
-      if (TLcfgParty* player = Game().Party) player->RefreshGraphic();
+      if (TLcfgParty* player = World().Party) player->RefreshGraphic();
     };
     party->RefreshPages = [] {
-      if (TLcfgMap* map = Game().Map) map->RefreshPages();
+      if (TLcfgMap* map = World().Map) map->RefreshPages();
     };
   }
-  if (TLcfgTeleport* teleport = game.Teleport) {
+  if (TLcfgTeleport* teleport = World().Teleport) {
     teleport->LeaveVehicle = [] {
-      if (TLcfgParty* player = Game().Party) player->LeaveVehicle();
+      if (TLcfgParty* player = World().Party) player->LeaveVehicle();
     };
     teleport->SetPlayerPosition = [](int32_t mapId, int32_t x, int32_t y) {
-      if (TLcfgParty* player = Game().Party) player->SetPosition(mapId, x, y);
+      if (TLcfgParty* player = World().Party) player->SetPosition(mapId, x, y);
     };
     teleport->SetPlayerDirection = [](int direction) {
-      if (TLcfgParty* player = Game().Party)
+      if (TLcfgParty* player = World().Party)
         player->MoveDirection = player->Facing = static_cast<uint8_t>(direction & 3);
     };
     teleport->RefreshPages = [] {
-      if (TLcfgMap* map = Game().Map) map->RefreshPages();
+      if (TLcfgMap* map = World().Map) map->RefreshPages();
     };
   }
-  if (TLcfMessageWindow* window = game.MessageWindow) {
+  if (TLcfMessageWindow* window = World().MessageWindow) {
     window->PlayerScreenY = []() -> int {
-      const TLcfgParty* party = Game().Party;
-      return party != nullptr && Game().Map != nullptr ? party->ScreenY() : 0;
+      const TLcfgParty* party = World().Party;
+      return party != nullptr && World().Map != nullptr ? party->ScreenY() : 0;
     };
   }
 }

@@ -9,6 +9,7 @@
 
 #include "field/LGD_Character.h"
 #include "field/LGD_Ship.h"
+#include "field/LGD_World.h"
 
 namespace zorv {
 
@@ -155,7 +156,7 @@ class TLcfgParty : public TLcfgCharacter {
 // party, the teleport list, the message window and the screen transitions
 // (the map's camera reset and save counts, the zoom focus, flying, graphic
 // refresh, the menu's teleports, the message's dodging of the player). The
-// frame calls it once `Game().Party`, `Ships`, `Map`, `PartyInfo`,
+// frame calls it once `World().Party`, `Ships`, `Map`, `PartyInfo`,
 // `Teleport` and `MessageWindow` exist; parts not set up are skipped.
 void InstallPlayerLinks();
 

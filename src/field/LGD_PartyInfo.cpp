@@ -9,8 +9,9 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraDraw.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -65,7 +66,7 @@ void TLcfgPartyInfo::DescribeFields(TCatalogFields& f) {
 void TLcfgPartyInfo::Clear() {
   TCatalogBaseItem::Clear();
   const TLcfSystem& system = DataBase().System;
-  const int heroes = Game().Heroes != nullptr ? Game().Heroes->Count() : DataBase().Heroes.Count();
+  const int heroes = World().Heroes != nullptr ? World().Heroes->Count() : DataBase().Heroes.Count();
   const auto starting =
       static_cast<int>(ClampTo(system.StartPartyCount, 0, static_cast<int64_t>(system.StartParty.size())));
   for (int i = 0; i < starting; ++i) {
@@ -94,8 +95,8 @@ int TLcfgPartyInfo::MemberIdAt(int i) const {
 
 TLcfgPlayerItem* TLcfgPartyInfo::MemberAt(int i) const {
   if (i < 0 || i >= MemberCount()) return nullptr;
-  if (Game().Heroes == nullptr) throw ELcfError("Event script referenced a hero that does not exist.");
-  return &Game().Heroes->Get(Members[static_cast<size_t>(i)]);
+  if (World().Heroes == nullptr) throw ELcfError("Event script referenced a hero that does not exist.");
+  return &World().Heroes->Get(Members[static_cast<size_t>(i)]);
 }
 
 bool TLcfgPartyInfo::IsMember(int hero) const {
@@ -387,11 +388,11 @@ int TLcfgPartyInfo::Exhaustion() const {
 }
 
 int TLcfgPartyInfo::DestinationCount() const {
-  return Game().Teleport != nullptr ? Game().Teleport->DestinationCount() : 0;
+  return World().Teleport != nullptr ? World().Teleport->DestinationCount() : 0;
 }
 
 int TLcfgPartyInfo::EscapeTargetMap() const {
-  return Game().Teleport != nullptr ? Game().Teleport->EscapeTarget().MapId : 0;
+  return World().Teleport != nullptr ? World().Teleport->EscapeTarget().MapId : 0;
 }
 
 }  // namespace zorv

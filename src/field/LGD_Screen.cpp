@@ -14,8 +14,9 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Picture.h"
+#include "field/LGD_World.h"
 #include "graphics/GR_MapView.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {
@@ -249,8 +250,8 @@ void TLcfgScreen::ShowMapAnimation(int32_t animationId, bool mirrored, bool whol
   const TLcfAnimationItem& record = DataBase().Animations.Get(animationId);
   const bool vehicleOrPlayer = target >= kTargetPlayer && target <= kTargetLastVehicle;
   if (!vehicleOrPlayer) {
-    if (Game().Map == nullptr) throw ELcfError(kEventMissing);
-    (void)Game().Map->Events.Get(target);
+    if (World().Map == nullptr) throw ELcfError(kEventMissing);
+    (void)World().Map->Events.Get(target);
   }
   AnimationId = animationId;
   AnimationTarget = target;
@@ -282,7 +283,7 @@ const TLcfAnimationItem* TLcfgScreen::PlayingAnimation() {
 
 TLcfgCharacter* TLcfgScreen::AnimationTargetCharacter() const {
   // Looked up at each use: the events are made anew when a map is loaded.
-  TLcfgMap* map = Game().Map;
+  TLcfgMap* map = World().Map;
   if (map == nullptr) return nullptr;
   if (AnimationTarget == kTargetPlayer) return map->Player;
   if (AnimationTarget >= kTargetFirstVehicle && AnimationTarget <= kTargetLastVehicle) {
@@ -615,74 +616,74 @@ TJson TLcfgScreen::StateJson() const {
 void InstallScreenLinks(TLcfgMap& map) {
   TLcfgMapLinks& links = map.Links;
   links.ConfigurePanorama = [](const TLcfgPanoramaSettings& settings) {
-    if (TLcfgPanorama* panorama = Game().Panorama) panorama->Configure(settings);
+    if (TLcfgPanorama* panorama = World().Panorama) panorama->Configure(settings);
   };
   links.LoadPanorama = [&map] {
-    if (TLcfgPanorama* panorama = Game().Panorama) panorama->Load(map.ScrollX, map.ScrollY);
+    if (TLcfgPanorama* panorama = World().Panorama) panorama->Load(map.ScrollX, map.ScrollY);
   };
   links.PlacePanorama = [](int32_t scrollX, int32_t scrollY) {
-    if (TLcfgPanorama* panorama = Game().Panorama) panorama->Place(scrollX, scrollY);
+    if (TLcfgPanorama* panorama = World().Panorama) panorama->Place(scrollX, scrollY);
   };
   links.Scrolled = [&map](int direction, int32_t n) {
-    if (TLcfgPanorama* panorama = Game().Panorama) panorama->Scrolled(direction, n, map.ScrollX, map.ScrollY);
-    if (TLcfgPicture* pictures = Game().Pictures) pictures->Scrolled(direction, n);
-    if (TLcfgScreen* screen = Game().Screen) screen->Scrolled(direction, n);
+    if (TLcfgPanorama* panorama = World().Panorama) panorama->Scrolled(direction, n, map.ScrollX, map.ScrollY);
+    if (TLcfgPicture* pictures = World().Pictures) pictures->Scrolled(direction, n);
+    if (TLcfgScreen* screen = World().Screen) screen->Scrolled(direction, n);
   };
-  links.ShakeX = [] { return Game().Screen != nullptr ? Game().Screen->ShakeOffsetX() : 0; };
-  links.ShakeY = [] { return Game().Screen != nullptr ? Game().Screen->ShakeOffsetY() : 0; };
+  links.ShakeX = [] { return World().Screen != nullptr ? World().Screen->ShakeOffsetX() : 0; };
+  links.ShakeY = [] { return World().Screen != nullptr ? World().Screen->ShakeOffsetY() : 0; };
   links.ApplyScreenTone = [](TAuroraColorControl& screenColor) {
-    if (const TLcfgScreen* screen = Game().Screen) screen->ApplyScreenTone(screenColor);
+    if (const TLcfgScreen* screen = World().Screen) screen->ApplyScreenTone(screenColor);
   };
   TBattlerHooks& hooks = BattlerHooks();
   hooks.FlashScreen = [](int red, int green, int blue, int strength, int frames) {
-    if (TLcfgScreen* screen = Game().Screen) screen->FlashScreen(red, green, blue, strength, frames, false);
+    if (TLcfgScreen* screen = World().Screen) screen->FlashScreen(red, green, blue, strength, frames, false);
   };
   hooks.ShakeScreen = [](int strength, int speed, int frames) {
-    if (TLcfgScreen* screen = Game().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
+    if (TLcfgScreen* screen = World().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
   };
 }
 
 void InstallScreenLinks() {
-  if (Game().Map != nullptr) InstallScreenLinks(*Game().Map);
+  if (World().Map != nullptr) InstallScreenLinks(*World().Map);
 }
 
 void UpdateScreenEffects() {
-  if (Game().Screen != nullptr) Game().Screen->Update();
-  if (Game().Pictures != nullptr) Game().Pictures->Update();
+  if (World().Screen != nullptr) World().Screen->Update();
+  if (World().Pictures != nullptr) World().Pictures->Update();
 }
 
 void UpdatePanorama() {
-  if (Game().Panorama != nullptr) Game().Panorama->Update();
+  if (World().Panorama != nullptr) World().Panorama->Update();
 }
 
 void ApplyScreenToneToMap(TLcfgMap& map) {
-  const TLcfgScreen* screen = Game().Screen;
+  const TLcfgScreen* screen = World().Screen;
   if (screen == nullptr) return;
   screen->ApplyScreenTone(map.ChipSetGraphic.Sheet().ScreenColor);
-  if (Game().Panorama != nullptr) screen->ApplyScreenTone(Game().Panorama->Sheet().ScreenColor);
+  if (World().Panorama != nullptr) screen->ApplyScreenTone(World().Panorama->Sheet().ScreenColor);
 }
 
-TLcfTileBackdrop* FieldBackdrop() { return Game().Panorama; }
+TLcfTileBackdrop* FieldBackdrop() { return World().Panorama; }
 
 void DrawScreenEffects(TAuroraBoard& board) {
-  if (Game().Screen != nullptr) Game().Screen->DrawWeather(board);
-  if (Game().Pictures != nullptr) Game().Pictures->Draw(board, Game().Screen);
-  if (Game().Screen != nullptr) Game().Screen->DrawMapAnimation(board);
+  if (World().Screen != nullptr) World().Screen->DrawWeather(board);
+  if (World().Pictures != nullptr) World().Pictures->Draw(board, World().Screen);
+  if (World().Screen != nullptr) World().Screen->DrawMapAnimation(board);
 }
 
 void LeaveMapEffects() {
-  if (TLcfgScreen* screen = Game().Screen) {
+  if (TLcfgScreen* screen = World().Screen) {
     screen->StopFlash();
     screen->SetWeather(kWeatherNone, 0);
     screen->StopShake();
   }
-  if (Game().Pictures != nullptr) Game().Pictures->EraseAllPictures();
+  if (World().Pictures != nullptr) World().Pictures->EraseAllPictures();
 }
 
 TJson ScreenStateJson() {
-  TJson state = Game().Screen != nullptr ? Game().Screen->StateJson() : TJson::Object();
-  if (Game().Pictures != nullptr) state.Set("pictures", Game().Pictures->StateJson());
-  if (Game().Panorama != nullptr) state.Set("panorama", Game().Panorama->StateJson());
+  TJson state = World().Screen != nullptr ? World().Screen->StateJson() : TJson::Object();
+  if (World().Pictures != nullptr) state.Set("pictures", World().Pictures->StateJson());
+  if (World().Panorama != nullptr) state.Set("panorama", World().Panorama->StateJson());
   return state;
 }
 

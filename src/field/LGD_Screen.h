@@ -12,6 +12,7 @@
 
 #include "data/Catalog.h"
 #include "data/Json.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraSheet.h"
 #include "graphics/GR_Animation.h"
 
@@ -192,10 +193,10 @@ class TLcfgScreen : public TCatalogBaseItem {
 
 // Sets the map's links (panorama set-up, loading and placing; scroll steps
 // passed on; shake; screen tone) and the battlers' screen flash and shake to
-// `Game().Screen`, `Game().Pictures` and `Game().Panorama`, looked up at each
+// `World().Screen`, `World().Pictures` and `World().Panorama`, looked up at each
 // call, so that an object not made yet does nothing.
 void InstallScreenLinks(TLcfgMap& map);
-// The same for `Game().Map`; nothing without one.
+// The same for `World().Map`; nothing without one.
 void InstallScreenLinks();
 
 // The screen effects, then the pictures (the field's update, before the map

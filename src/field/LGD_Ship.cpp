@@ -7,8 +7,9 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_World.h"
 #include "graphics/GR_System.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {
@@ -68,12 +69,12 @@ void TLcfgShip::Clear() {
 }
 
 bool TLcfgShip::IsOnScreen() {
-  const TLcfgCharacter* player = Game().Map != nullptr ? Game().Map->Player : nullptr;
+  const TLcfgCharacter* player = World().Map != nullptr ? World().Map->Player : nullptr;
   return player != nullptr && MapID == player->MapID && TLcfgCharacter::IsOnScreen();
 }
 
 bool TLcfgShip::CollidesWith(const TLcfgCharacter& other, bool tileBlock) const {
-  if (Game().Map != nullptr && &other == Game().Map->Player) return false;
+  if (World().Map != nullptr && &other == World().Map->Player) return false;
   return TLcfgCharacter::CollidesWith(other, tileBlock);
 }
 
@@ -194,7 +195,7 @@ void TLcfgShip::RefreshGraphic() {
   } else {
     DataBaseGraphic(kind_, name, index);
   }
-  if (Game().Map != nullptr) {
+  if (World().Map != nullptr) {
     SetGraphic(name, index);
   } else {
     // No map to cache the sheet in yet: the first drawing loads it.

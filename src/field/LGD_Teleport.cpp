@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/LD_MapTree.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {

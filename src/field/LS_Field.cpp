@@ -15,9 +15,10 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 #include "windows/MessageWindow.h"
 
@@ -55,33 +56,33 @@ void TLcfFieldScene::Reset() {
 }
 
 void TLcfFieldScene::CloseMessageWindow() {
-  TLcfMessageWindow* window = Game().MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   if (window != nullptr && window->IsSetUp()) window->Release();
 }
 
 // --- Update --------------------------------------------------------------------
 
 void TLcfFieldScene::Update() {
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   if (!Shown) {
     if (game.Display != nullptr) FadeIn(10);
     Shown = true;
   }
-  TLcfMessageWindow* window = game.MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   // A message opening after this one shows its opening animation again.
   if (window != nullptr && window->CloseState() > 0) window->SetShownBefore(false);
-  if (TLcfgMap* map = game.Map) {
+  if (TLcfgMap* map = World().Map) {
     for (int i = 0; i < map->CharacterCount(); ++i) map->CharacterAt(i)->UpdatedThisFrame = false;
   }
-  if (game.CommonEvents != nullptr) game.CommonEvents->UpdateParallel();
-  if (TLcfgMap* map = game.Map) {
+  if (World().CommonEvents != nullptr) World().CommonEvents->UpdateParallel();
+  if (TLcfgMap* map = World().Map) {
     // Counted again each time: an event's script may change the list.
     for (int i = 0; i < map->CharacterCount(); ++i) {
       if (TLcfgCharacter* character = map->CharacterAt(i)) character->Update();
     }
   }
   if (window != nullptr && window->IsSetUp()) window->Update();
-  if (game.PartyInfo != nullptr) game.PartyInfo->UpdateTimers();
+  if (World().PartyInfo != nullptr) World().PartyInfo->UpdateTimers();
   UpdateScreenEffects();
   Call(Links.UpdateMapInterpreter);
   UpdatePanorama();
@@ -100,11 +101,11 @@ void TLcfFieldScene::Update() {
 }
 
 void TLcfFieldScene::UpdateMapOnce() {
-  TLcfgMap* map = Game().Map;
+  TLcfgMap* map = World().Map;
   if (map != nullptr) {
     for (int i = 0; i < map->Events.Count(); ++i) map->Events.Items(i)->UpdatedThisFrame = false;
   }
-  if (Game().CommonEvents != nullptr) Game().CommonEvents->UpdateParallel();
+  if (World().CommonEvents != nullptr) World().CommonEvents->UpdateParallel();
   if (map != nullptr) {
     for (int i = 0; i < map->Events.Count(); ++i) map->Events.Items(i)->Update();
   }
@@ -122,7 +123,7 @@ void TLcfFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_
 
 void TLcfFieldScene::ProcessTeleport() {
   if (!TeleportPending) return;
-  TLcfgParty* player = Game().Party;
+  TLcfgParty* player = World().Party;
   if (player != nullptr && player->Leaving) return;
   CloseMessageWindow();
   TLcfgSystem* system = Game().System;
@@ -169,7 +170,7 @@ int32_t TLcfFieldScene::RollBattleCondition(int32_t terrainId) {
 void TLcfFieldScene::StartBattle() {
   CloseMessageWindow();
   TLcfgSystem* system = Game().System;
-  TLcfgParty* player = Game().Party;
+  TLcfgParty* player = World().Party;
   if (system != nullptr && player != nullptr &&
       system->Transition(TSystemTransitionRole::TeleportErase) != kTransitionNone) {
     player->ResetAnimation();
@@ -209,10 +210,10 @@ void TLcfFieldScene::InnRest() {
     system->FadeOutMusic(800);
   }
   CloseMessageWindow();
-  if (Game().Party != nullptr) Game().Party->ResetAnimation();
+  if (World().Party != nullptr) World().Party->ResetAnimation();
   if (display) FadeOut(3);
   if (system != nullptr) system->PlayMusic(system->SystemMusic(TSystemMusicRole::Inn));
-  if (const TLcfgPartyInfo* party = Game().PartyInfo) {
+  if (const TLcfgPartyInfo* party = World().PartyInfo) {
     for (int i = 0; i < party->MemberCount(); ++i) {
       if (TLcfgPlayerItem* hero = party->MemberAt(i)) hero->FullRecovery();
     }
@@ -225,14 +226,14 @@ void TLcfFieldScene::InnRest() {
 }
 
 void TLcfFieldScene::CheckPartyDefeated() {
-  const TLcfgPartyInfo* party = Game().PartyInfo;
+  const TLcfgPartyInfo* party = World().PartyInfo;
   if (party == nullptr || party->MemberCount() == 0) return;
   for (int i = 0; i < party->MemberCount(); ++i) {
     const TLcfgPlayerItem* hero = party->MemberAt(i);
     if (hero != nullptr && hero->IsAlive() && hero->CanAct()) return;
   }
   TLcfgSystem* system = Game().System;
-  TLcfMessageWindow* window = Game().MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   const bool display = Game().Display != nullptr;
   if (system != nullptr && system->Scene == kSceneField && window != nullptr && window->IsSetUp()) {
     // The message closes on the map first. Only the window runs meanwhile:
@@ -260,13 +261,13 @@ void TLcfFieldScene::Draw() {
   board->Clear();
   DrawMap(*board);
   DrawScreenEffects(*board);
-  if (TLcfMessageWindow* window = Game().MessageWindow; window != nullptr && window->IsSetUp()) window->Draw();
+  if (TLcfMessageWindow* window = World().MessageWindow; window != nullptr && window->IsSetUp()) window->Draw();
   DrawTimers();
   if (DataBase().System.ShowFrame == 1 && Game().SystemGraphic) Game().SystemGraphic->DrawScreenFrame();
 }
 
 void TLcfFieldScene::DrawMap(TAuroraBoard& board) {
-  TLcfgMap* map = Game().Map;
+  TLcfgMap* map = World().Map;
   const TLcfMap* file = Game().CurrentMap;
   if (map == nullptr || file == nullptr || map->ChipSet() == nullptr || map->Player == nullptr ||
       map->Player->MapID == 0) {
@@ -322,10 +323,10 @@ void TLcfFieldScene::DrawMap(TAuroraBoard& board) {
 }
 
 void TLcfFieldScene::DrawTimers() {
-  const TLcfgPartyInfo* party = Game().PartyInfo;
+  const TLcfgPartyInfo* party = World().PartyInfo;
   TLcfSystemGraphic* graphic = Game().SystemGraphic.get();
   if (party == nullptr || graphic == nullptr) return;
-  const TLcfMessageWindow* window = Game().MessageWindow;
+  const TLcfMessageWindow* window = World().MessageWindow;
   const bool messageAtTop = window != nullptr && window->IsSetUp() && window->MessagePosition == 0;
   const int y = messageAtTop ? 220 : 4;
   for (int t = 1; t <= 2; ++t) {
@@ -337,9 +338,9 @@ void TLcfFieldScene::DrawTimers() {
 // --- State for --state-out -------------------------------------------------------
 
 void AddFieldState(TJson& state) {
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   const TLcfMap* file = Game().CurrentMap;
-  const TLcfgParty* player = Game().Party;
+  const TLcfgParty* player = World().Party;
   if (map == nullptr || file == nullptr || player == nullptr || player->MapID == 0) {
     state.Set("map", TJson());
     state.Set("player", TJson());

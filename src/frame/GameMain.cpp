@@ -23,13 +23,14 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "frame/GameWiring.h"
 #include "graphics/GR_System.h"
 #include "graphics/PngWriter.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/LS_Debug.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_Menu.h"
@@ -79,7 +80,8 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   // --- Party and battlers ---
   SetFieldView(nullptr);
   BattlerHooks() = TBattlerHooks{};
-  Game() = TGameGlobals{};
+  Game() = TGameContext{};
+  World() = TLcfgWorld{};
 }
 
 TLcfScene* TFormLcfGameMain::Scene(int number) {
@@ -111,7 +113,7 @@ std::string TFormLcfGameMain::ChooseGameFolder(const std::string& gameDir, const
 }
 
 int TFormLcfGameMain::Run() {
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   game.GameFolder = ChooseGameFolder(command_line_.GameDir, platform::ProgramFile());
   game.GameFolderName = fs::path(game.GameFolder).parent_path().filename().string();
 
@@ -145,7 +147,7 @@ int TFormLcfGameMain::Run() {
 }
 
 void TFormLcfGameMain::FormCreate() {
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   display_ = std::make_unique<TAuroraDraw>(*platform_);
   display_->SetFrameRate(60);
   display_->SetMaxLag(20);
@@ -178,7 +180,7 @@ void TFormLcfGameMain::FormCreate() {
 }
 
 void TFormLcfGameMain::FormShow() {
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   display_->Flip();
 
   // Sound that cannot be opened stays silent; it never stops the game.
@@ -219,7 +221,6 @@ void TFormLcfGameMain::FormShow() {
   // The game objects are the game state container's; they take a new
   // game's state once the database is there.
   save_data_->SaveFolder = command_line_.SaveDir;
-  game.PartyGold = [this] { return save_data_->PartyInfo().Gold; };
   SetFieldView(&save_data_->PartyInfo());
   // Damage and heal popups in the system font.
   BattlerHooks().DrawPopupText = [](TAuroraSheet& sheet, const std::string& text, int colour) {
@@ -232,21 +233,21 @@ void TFormLcfGameMain::FormShow() {
 
   auto field = std::make_unique<TLcfFieldScene>();
   field_ = field.get();
-  game.FieldScene = field_;
+  World().FieldScene = field_;
   scenes_[kSceneField] = std::move(field);
   scenes_[kSceneMenu] = std::make_unique<TLcfMenuScene>();
   scenes_[kSceneBattle] = std::make_unique<TLcfBattleScene>();
   scenes_[kSceneShop] = std::make_unique<TLcfShopScene>();
   scenes_[kSceneName] = std::make_unique<TLcfNameScene>();
-  scenes_[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>();
-  scenes_[kSceneTitle] = std::make_unique<TLcfTitleScene>();
+  scenes_[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>(*save_data_);
+  scenes_[kSceneTitle] = std::make_unique<TLcfTitleScene>(*save_data_);
   scenes_[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
   scenes_[kSceneDebug] = std::make_unique<TLcfDebugScene>();
   // The links go in before the first reset: the common events it builds
   // take their parallel interpreters from them.
   wiring_ = std::make_unique<TGameWiring>();
   wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
-                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]));
+                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), save_data_->Scripter());
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }
@@ -421,7 +422,7 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
   }
   state.Set("variables", std::move(variables));
   // --- Party and battlers: the members, the inventory, gold and timers. ---
-  if (TLcfgPartyInfo* party_info = Game().PartyInfo) {
+  if (TLcfgPartyInfo* party_info = World().PartyInfo) {
     try {
       TJson party = TJson::Array();
       for (int i = 0; i < party_info->MemberCount(); ++i) {
@@ -463,7 +464,7 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
   }
   if (wiring_) {
     try {
-      TGameWiring::AddState(state);
+      wiring_->AddState(state);
     } catch (const std::exception& error) {
       state.Set("state_error", TJson(BytesToJsonText(error.what())));
     }

@@ -8,9 +8,10 @@
 #include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/LS_SaveFile.h"
 #include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterWorld.h"
@@ -25,14 +26,14 @@ namespace {
 // there is no one to name: nothing is inserted rather than failing on a
 // hero 0 that no game has.
 std::string HeroNameForMessage(int heroId) {
-  TGameGlobals& game = Game();
-  if (game.Heroes == nullptr) return {};
+  TLcfgWorld& world = World();
+  if (world.Heroes == nullptr) return {};
   if (heroId == 0) {
-    if (game.PartyInfo == nullptr || game.PartyInfo->MemberCount() == 0) return {};
-    const TLcfgPlayerItem* first = game.PartyInfo->MemberAt(0);
+    if (world.PartyInfo == nullptr || world.PartyInfo->MemberCount() == 0) return {};
+    const TLcfgPlayerItem* first = world.PartyInfo->MemberAt(0);
     return first != nullptr ? first->DisplayName() : std::string();
   }
-  return game.Heroes->Get(heroId).DisplayName();
+  return world.Heroes->Get(heroId).DisplayName();
 }
 
 // F9 in test play opens the debug scene on the frame it goes down.
@@ -48,27 +49,40 @@ bool DebugKeyPressed() {
 
 TGameWiring::TGameWiring()
     : window_(std::make_unique<TLcfMessageWindow>()), pool_(std::make_unique<TLcfMessagePool>()) {
-  Game().MessageWindow = window_.get();
-  Game().MessagePool = pool_.get();
+  World().MessageWindow = window_.get();
+  World().MessagePool = pool_.get();
+  Game().Host = this;
 }
 
 TGameWiring::~TGameWiring() {
-  if (Game().MessageWindow == window_.get()) Game().MessageWindow = nullptr;
-  if (Game().MessagePool == pool_.get()) Game().MessagePool = nullptr;
+  if (World().MessageWindow == window_.get()) World().MessageWindow = nullptr;
+  if (World().MessagePool == pool_.get()) World().MessagePool = nullptr;
+  if (Game().Host == this) Game().Host = TGameContext::NeutralHost();
   BattlerHooks().AddMessage = nullptr;
 }
 
-void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene) {
-  TGameGlobals& game = Game();
-  game.FieldScene = &field;
+bool TGameWiring::PlayerScreenFocus(int& x, int& y) {
+  const TLcfgParty* party = World().Party;
+  if (party == nullptr || World().Map == nullptr) return false;
+  x = party->ScreenX();
+  y = party->ScreenY();
+  return true;
+}
+
+int32_t TGameWiring::PartyGold() { return World().PartyInfo != nullptr ? World().PartyInfo->Gold : 0; }
+
+void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
+                          TLcfgScripter& mapScripter) {
+  map_scripter_ = &mapScripter;
+  World().FieldScene = &field;
 
   window_->HeroName = HeroNameForMessage;
-  InstallMessageLinks();
+  InstallMessageLinks(*window_);
   BattlerHooks().AddMessage = [pool = pool_.get()](const std::string& text) { pool->Add(text); };
 
   InstallScreenLinks();
   InstallPlayerLinks();
-  InstallScripterLinks();
+  InstallScripterLinks(mapScripter);
   InstallWorldLinks();
 
   field.Links.DebugKeyPressed = DebugKeyPressed;
@@ -92,10 +106,10 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
   WorldLinks().BattleEscapeAllowed = [&battle] { return battle.EscapeAllowed; };
 }
 
-void TGameWiring::AddState(TJson& state) {
+void TGameWiring::AddState(TJson& state) const {
   AddFieldState(state);
   state.Set("screen", ScreenStateJson());
-  state.Set("interpreter", DescribeScripterState());
+  if (map_scripter_ != nullptr) state.Set("interpreter", DescribeScripterState(*map_scripter_));
   state.Set("audio", DescribeAudioState());
 }
 

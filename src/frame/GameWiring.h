@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/Json.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 
@@ -15,10 +16,13 @@ class TLcfMessagePool;
 class TLcfFieldScene;
 class TLcfBattleScene;
 class TLcfSaveFileScene;
+class TLcfgScripter;
 
-class TGameWiring {
+// It is also the game host of the context: the answers the scene base and
+// the windows need from the map and the party.
+class TGameWiring final : public TGameHost {
  public:
-  // Creates the message window and pool and puts them into `Game()`.
+  // Creates the message window and pool and puts them into the world.
   TGameWiring();
   ~TGameWiring();
   TGameWiring(const TGameWiring&) = delete;
@@ -26,14 +30,19 @@ class TGameWiring {
 
   // Once the save container has created the runtime objects and the nine
   // scenes exist: every link between them.
-  void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene);
+  void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
+               TLcfgScripter& mapScripter);
 
   // The field, screen, interpreter and audio state for --state-out.
-  static void AddState(TJson& state);
+  void AddState(TJson& state) const;
+
+  bool PlayerScreenFocus(int& x, int& y) override;
+  [[nodiscard]] int32_t PartyGold() override;
 
  private:
   std::unique_ptr<TLcfMessageWindow> window_;
   std::unique_ptr<TLcfMessagePool> pool_;
+  const TLcfgScripter* map_scripter_ = nullptr;
 };
 
 }  // namespace zorv

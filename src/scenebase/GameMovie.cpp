@@ -7,7 +7,7 @@
 #include "audio/Harmony.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {

@@ -9,7 +9,7 @@
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -181,9 +181,9 @@ void TLcfScene::Wave(const TAuroraBoard& source, int strength) {
 
 void TLcfScene::Zoom(bool show, int i) {
   int fx = kWidth / 2, fy = kHeight / 2;
-  if (Game().System != nullptr && Game().System->Scene == kSceneField && Game().PlayerScreenFocus) {
+  if (Game().System != nullptr && Game().System->Scene == kSceneField) {
     int x = 0, y = 0;
-    if (Game().PlayerScreenFocus(x, y)) {
+    if (Game().Host->PlayerScreenFocus(x, y)) {
       fx = x;
       fy = y;
     }

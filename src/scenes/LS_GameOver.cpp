@@ -9,7 +9,7 @@
 #include "graphics/AuroraImage.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 

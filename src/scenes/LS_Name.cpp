@@ -1,7 +1,7 @@
 #include "scenes/LS_Name.h"
 
 #include "graphics/AuroraDraw.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 

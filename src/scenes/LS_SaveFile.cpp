@@ -1,10 +1,11 @@
 #include "scenes/LS_SaveFile.h"
 
 #include "field/LGD_Map.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/SaveData.h"
 #include "systemstate/LGD_System.h"
 
@@ -43,7 +44,7 @@ void TLcfSaveFileScene::Save() {
   // The count and the slot go into the save itself.
   system.LastSavedSlot = Slot;
   ++system.SaveCount;
-  Game().SaveData->SaveGame(Slot);
+  save_data_.SaveGame(Slot);
   system.Scene = ReturnToMenu ? kSceneMenu : kSceneField;
 }
 
@@ -54,13 +55,13 @@ void TLcfSaveFileScene::Load() {
   system.StopMusic();
   WaitFrames(16);
   // A slot without a file loads nothing: the game goes on as it was.
-  static_cast<void>(Game().SaveData->LoadGame(Slot));
+  static_cast<void>(save_data_.LoadGame(Slot));
   system.Scene = kSceneField;
   // The saved music from its start, at once.
   system.CurrentMusic.FadeIn = 0;
   system.PlayMusic(system.CurrentMusic, true);
-  if (Game().Map != nullptr) Game().Map->RefreshPages();
-  if (Game().FieldScene != nullptr) Game().FieldScene->FadeIn(3);
+  if (World().Map != nullptr) World().Map->RefreshPages();
+  if (World().FieldScene != nullptr) World().FieldScene->FadeIn(3);
 }
 
 }  // namespace zorv

@@ -9,8 +9,13 @@
 
 namespace zorv {
 
+class TLcfgSaveData;
+
 class TLcfSaveFileScene final : public TLcfScene {
  public:
+  // Saves into and loads from that container.
+  explicit TLcfSaveFileScene(TLcfgSaveData& saveData) : save_data_(saveData) {}
+
   // Not opened for saving, back to the map, slot 1.
   void Reset() override;
   // The whole operation, in the first call: it always changes the scene.
@@ -26,6 +31,7 @@ class TLcfSaveFileScene final : public TLcfScene {
   int32_t Slot = 1;
 
  private:
+  TLcfgSaveData& save_data_;
   void Save();
   void Load();
 };

@@ -1,8 +1,9 @@
 #include "scenes/LS_Title.h"
 
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/SaveData.h"
 #include "systemstate/LGD_System.h"
 
@@ -14,7 +15,7 @@ void TLcfTitleScene::Reset() {
 }
 
 void TLcfTitleScene::Update() {
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   TLcfgSystem& system = *game.System;
   TAuroraDraw& display = *game.Display;
   system.FadeOutMusic(800);
@@ -28,8 +29,8 @@ void TLcfTitleScene::Update() {
   system.StopMusic();
   for (int i = 0; i < 16; ++i) display.WaitFrame();
   system.Scene = kSceneField;
-  game.SaveData->NewGame();
-  if (game.FieldScene != nullptr) game.FieldScene->FadeIn(3);
+  save_data_.NewGame();
+  if (World().FieldScene != nullptr) World().FieldScene->FadeIn(3);
 }
 
 void TLcfTitleScene::Quit() {

@@ -8,8 +8,13 @@
 
 namespace zorv {
 
+class TLcfgSaveData;
+
 class TLcfTitleScene final : public TLcfScene {
  public:
+  // Its new games are that container's.
+  explicit TLcfTitleScene(TLcfgSaveData& saveData) : save_data_(saveData) {}
+
   void Reset() override;
   // Music faded out, 64 black frames, a new game at the start position,
   // the first map faded in over 34 frames.
@@ -24,6 +29,9 @@ class TLcfTitleScene final : public TLcfScene {
 
   // Never set in this system.
   bool Started = false;
+
+ private:
+  TLcfgSaveData& save_data_;
 };
 
 }  // namespace zorv

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "assets/AssetLookup.h"
+#include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "battlers/LGD_Player.h"
 #include "data/CatalogJson.h"
@@ -27,9 +28,10 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "platform/System.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "script/LGD_Scripter.h"
 #include "systemstate/LGD_System.h"
 
@@ -236,7 +238,7 @@ void TLcfgSaveHeader::DescribeFields(TCatalogFields& f) {
 void TLcfgSaveHeader::Fill(double saveTime) {
   Clear();
   SaveTime = saveTime;
-  const TLcfgPartyInfo* party = Game().PartyInfo;
+  const TLcfgPartyInfo* party = World().PartyInfo;
   if (party == nullptr) return;
   const int members = std::min(party->MemberCount(), kMembers);
   for (int k = 0; k < members; ++k) {
@@ -311,22 +313,19 @@ TLcfgSaveData::~TLcfgSaveData() {
 }
 
 void TLcfgSaveData::Attach() {
-  TGameGlobals& game = Game();
-  game.SaveData = this;
+  TGameContext& game = Game();
   game.System = system_.get();
-  game.Heroes = heroes_.get();
-  game.PartyInfo = party_info_.get();
-  game.Teleport = teleport_.get();
-  game.Map = map_.get();
-  game.CommonEvents = common_events_.get();
-  game.Monsters = monsters_.get();
-  game.Screen = screen_.get();
-  game.Pictures = pictures_.get();
-  game.Party = party_.get();
-  for (size_t i = 0; i < ships_.size(); ++i) game.Ships[i] = ships_[i].get();
-  game.Panorama = panorama_.get();
-  game.Scripter = scripter_.get();
-  game.BattleScripter = battle_scripter_.get();
+  World().Heroes = heroes_.get();
+  World().PartyInfo = party_info_.get();
+  World().Teleport = teleport_.get();
+  World().Map = map_.get();
+  World().CommonEvents = common_events_.get();
+  BattleGroup() = monsters_.get();
+  World().Screen = screen_.get();
+  World().Pictures = pictures_.get();
+  World().Party = party_.get();
+  for (size_t i = 0; i < ships_.size(); ++i) World().Ships[i] = ships_[i].get();
+  World().Panorama = panorama_.get();
   // The slot query of variable 3352 reads this container's headers.
   system_->QuerySaveSlot = [this](int slot) {
     TSaveSlotSummary summary;
@@ -343,24 +342,21 @@ void TLcfgSaveData::Attach() {
 void TLcfgSaveData::Detach() {
   // Only the pointers that are still this container's: a test may have put
   // its own objects in place meanwhile.
-  TGameGlobals& game = Game();
-  if (game.SaveData == this) game.SaveData = nullptr;
+  TGameContext& game = Game();
   if (game.System == system_.get()) game.System = nullptr;
-  if (game.Heroes == heroes_.get()) game.Heroes = nullptr;
-  if (game.PartyInfo == party_info_.get()) game.PartyInfo = nullptr;
-  if (game.Teleport == teleport_.get()) game.Teleport = nullptr;
-  if (game.Map == map_.get()) game.Map = nullptr;
-  if (game.CommonEvents == common_events_.get()) game.CommonEvents = nullptr;
-  if (game.Monsters == monsters_.get()) game.Monsters = nullptr;
-  if (game.Screen == screen_.get()) game.Screen = nullptr;
-  if (game.Pictures == pictures_.get()) game.Pictures = nullptr;
-  if (game.Party == party_.get()) game.Party = nullptr;
+  if (World().Heroes == heroes_.get()) World().Heroes = nullptr;
+  if (World().PartyInfo == party_info_.get()) World().PartyInfo = nullptr;
+  if (World().Teleport == teleport_.get()) World().Teleport = nullptr;
+  if (World().Map == map_.get()) World().Map = nullptr;
+  if (World().CommonEvents == common_events_.get()) World().CommonEvents = nullptr;
+  if (BattleGroup() == monsters_.get()) BattleGroup() = nullptr;
+  if (World().Screen == screen_.get()) World().Screen = nullptr;
+  if (World().Pictures == pictures_.get()) World().Pictures = nullptr;
+  if (World().Party == party_.get()) World().Party = nullptr;
   for (size_t i = 0; i < ships_.size(); ++i) {
-    if (game.Ships[i] == ships_[i].get()) game.Ships[i] = nullptr;
+    if (World().Ships[i] == ships_[i].get()) World().Ships[i] = nullptr;
   }
-  if (game.Panorama == panorama_.get()) game.Panorama = nullptr;
-  if (game.Scripter == scripter_.get()) game.Scripter = nullptr;
-  if (game.BattleScripter == battle_scripter_.get()) game.BattleScripter = nullptr;
+  if (World().Panorama == panorama_.get()) World().Panorama = nullptr;
   // The map's events point into the map file, which may go first.
   map_->Events.Clear();
 }
@@ -375,7 +371,7 @@ void TLcfgSaveData::NewGame() {
   const TLcfStartPoint start =
       Game().MapTree != nullptr ? Game().MapTree->StartPosition(TLcfMapStartPosition::kParty) : TLcfStartPoint{};
   if (start.MapID == 0) throw ELcfError("You must set a starting party position.");
-  TLcfFieldScene* field = Game().FieldScene;
+  TLcfFieldScene* field = World().FieldScene;
   if (field == nullptr) throw std::logic_error("NewGame: there is no field scene to teleport in");
   // Direction 0 keeps the facing.
   field->RequestTeleport(start.MapID, start.X, start.Y, 0);
@@ -383,7 +379,7 @@ void TLcfgSaveData::NewGame() {
 }
 
 std::string TLcfgSaveData::SavePath(int slot) const {
-  const TGameGlobals& game = Game();
+  const TGameContext& game = Game();
   std::string folder;
   if (!SaveFolder.empty()) {
     folder = WithTrailingDelimiter(SaveFolder);

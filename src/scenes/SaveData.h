@@ -151,6 +151,7 @@ class TLcfgSaveData {
   [[nodiscard]] TLcfgMap& Map() { return *map_; }
   [[nodiscard]] TLcfgCommonEvent& CommonEvents() { return *common_events_; }
   [[nodiscard]] TLcfgMonster& Monsters() { return *monsters_; }
+  [[nodiscard]] TLcfgScripter& Scripter() { return *scripter_; }
   // The saved objects in chunk order, then the unsaved ones.
   [[nodiscard]] const std::vector<std::unique_ptr<TLcfgSavedObject>>& Objects() const { return objects_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
@@ -14,10 +15,11 @@
 #include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Ship.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "script/LGD_ScripterLinks.h"
 #include "systemstate/LGD_System.h"
 #include "windows/MessagePool.h"
@@ -85,7 +87,7 @@ bool WaitsForWindow(int32_t code) {
   }
 }
 
-TLcfMessageWindow* Window() { return Game().MessageWindow; }
+TLcfMessageWindow* Window() { return World().MessageWindow; }
 bool WindowVisible() { return Window() != nullptr && Window()->IsSetUp(); }
 
 uint8_t CurrentScene() { return Game().System != nullptr ? Game().System->Scene : 0; }
@@ -98,7 +100,7 @@ void ClearMessageFace() {
   system->LoadFace();
 }
 
-TLcfgEventItem* FindEvent(int32_t id) { return Game().Map != nullptr ? Game().Map->Events.Find(id) : nullptr; }
+TLcfgEventItem* FindEvent(int32_t id) { return World().Map != nullptr ? World().Map->Events.Find(id) : nullptr; }
 
 bool PauseKeyHeld() {
   if (!Game().TestPlayMode) return false;
@@ -108,7 +110,7 @@ bool PauseKeyHeld() {
 
 // Boarding or leaving a boat or ship, or the airship taking off or landing.
 bool PlayerChangingVehicle() {
-  const TLcfgParty* player = Game().Party;
+  const TLcfgParty* player = World().Party;
   if (player != nullptr && (player->Boarding || player->Leaving)) return true;
   const TLcfgShip* airship = GameVehicle(kVehicleAirship);
   return airship != nullptr && airship->InTransit();
@@ -406,13 +408,13 @@ bool TLcfgBaseScripter::PassWaits() {
     window->InnRequestPending = false;
     const std::optional<int> choice = SlotValue(InnResultSlot);
     if (choice && *choice == 0) {
-      if (Game().PartyInfo != nullptr) Game().PartyInfo->LoseGold(window->InnPrice);
-      if (Game().FieldScene != nullptr) Game().FieldScene->InnRest();
+      if (World().PartyInfo != nullptr) World().PartyInfo->LoseGold(window->InnPrice);
+      if (World().FieldScene != nullptr) World().FieldScene->InnRest();
     }
   }
   // 3. Every forced route has come to its end once.
   if (MovementWait) {
-    if (const TLcfgMap* map = Game().Map) {
+    if (const TLcfgMap* map = World().Map) {
       for (int i = 0; i < map->CharacterCount(); ++i) {
         const TLcfgCharacter* character = map->CharacterAt(i);
         if (character != nullptr && character->ForcedRouteActive && !character->ForcedRouteCompleted) return false;
@@ -425,7 +427,7 @@ bool TLcfgBaseScripter::PassWaits() {
     if (WindowVisible()) return false;
     const int key = KeyCode(true);
     if (TLcfgSystem* system = Game().System) system->SetVariable(KeyVariable, key);
-    if (Game().Map != nullptr) Game().Map->RefreshPages();
+    if (World().Map != nullptr) World().Map->RefreshPages();
     // Tested on the key itself, so that a key input into a variable that
     // cannot be stored still ends.
     if (key == 0) return false;
@@ -479,14 +481,14 @@ void TLcfgBaseScripter::CallCommonEvent(int32_t id) {
 
 void TLcfgBaseScripter::CallMapEvent(int32_t eventId, int32_t pageId, const TLcfgScriptData& frame) {
   const int32_t id = eventId == kThisEventId ? frame.EventID : eventId;
-  if (Game().Map == nullptr) throw ELcfError(kEventMissing);
-  const TLcfgEventItem& event = Game().Map->Events.Get(id);
+  if (World().Map == nullptr) throw ELcfError(kEventMissing);
+  const TLcfgEventItem& event = World().Map->Events.Get(id);
   const TLcfEventPageItem& page = event.MapEvent().Pages.Get(pageId);
   PushFrame(id, page.Script);
 }
 
 TLcfgCharacter& TLcfgBaseScripter::ResolveCharacter(int32_t id, const TLcfgScriptData& frame) const {
-  TLcfgMap* map = Game().Map;
+  TLcfgMap* map = World().Map;
   if (map == nullptr) throw ELcfError(kEventMissing);
   TLcfgCharacter* character = nullptr;
   if (id == kPlayerId) {
@@ -619,7 +621,7 @@ void TLcfgBaseScripter::ClearKeyInput() {
 // --- The map interpreter -----------------------------------------------------
 
 void TLcfgScripter::ReadFromStream(TStreamReader& stream) {
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   const TLcfMap* file = Game().CurrentMap;
   const bool accepted = map == nullptr || file == nullptr || !map->Links.SavedMapSaveCount ||
                         map->Links.SavedMapSaveCount() == file->SaveCount;
@@ -646,12 +648,12 @@ void TLcfgScripter::RunMap() {
     if (PauseKeyHeld()) {
       if (IsBusy()) {
         if (TLcfMessageWindow* window = Window(); window != nullptr && window->IsSetUp()) window->StartClosing();
-        if (Game().Map != nullptr && Game().Map->Player != nullptr) Game().Map->Player->EndForcedRoute();
+        if (World().Map != nullptr && World().Map->Player != nullptr) World().Map->Player->EndForcedRoute();
         EndFrame();
       }
       return;
     }
-    if (TLcfMessagePool* pool = Game().MessagePool; pool != nullptr && pool->Count() > 0) {
+    if (TLcfMessagePool* pool = World().MessagePool; pool != nullptr && pool->Count() > 0) {
       TLcfMessageWindow* window = Window();
       if (window == nullptr) {
         pool->Clear();  // nowhere to show them
@@ -679,13 +681,13 @@ void TLcfgScripter::RunMap() {
     if (!IsBusy()) {
       // An auto-starting common event goes below a map event started in the
       // same frame, so that the map event runs first.
-      if (const TLcfgCommonEvent* commons = Game().CommonEvents) {
+      if (const TLcfgCommonEvent* commons = World().CommonEvents) {
         if (const TLcfgCommonEventItem* common = commons->FirstAutoStartReady()) {
           PushFrame(0, common->Definition()->Script);
           ClearMessageFace();
         }
       }
-      if (TLcfgMap* map = Game().Map) {
+      if (TLcfgMap* map = World().Map) {
         for (int i = 0; i < map->Events.Count(); ++i) {
           TLcfgEventItem& event = *map->Events.Items(i);
           if (!event.StartPending) continue;
@@ -766,7 +768,7 @@ void TLcfgBattleScripter::RunBattle() {
       --WaitFrames;
       return;
     }
-    if (TLcfMessagePool* pool = Game().MessagePool; pool != nullptr && pool->Count() > 0) {
+    if (TLcfMessagePool* pool = World().MessagePool; pool != nullptr && pool->Count() > 0) {
       TLcfMessageWindow* window = Window();
       if (window == nullptr) {
         pool->Clear();
@@ -789,7 +791,7 @@ void TLcfgBattleScripter::RunBattle() {
     if (MessageWait && WindowVisible()) return;
     MessageWait = false;
     CountElapsedFrame();
-    const TLcfgMonster* monsters = Game().Monsters;
+    const TLcfgMonster* monsters = BattleGroup();
     if (monsters == nullptr || monsters->AliveCount() == 0) {
       // No command runs while no monster lives; the rest of the frame's
       // iterations only count elapsed time.
@@ -826,18 +828,18 @@ int64_t HpPercent(const TLcfgUnitItem& unit) {
 bool InRange(int64_t value, int32_t lowest, int32_t highest) { return value >= lowest && value <= highest; }
 
 const TLcfgMonsterItem* MonsterAtIndex(int32_t index) {
-  const TLcfgMonster* monsters = Game().Monsters;
+  const TLcfgMonster* monsters = BattleGroup();
   if (monsters == nullptr || index < 0 || index >= monsters->Count()) return nullptr;
   return monsters->Items(index);
 }
 
-const TLcfgPlayerItem* HeroWithId(int32_t id) { return Game().Heroes != nullptr ? Game().Heroes->Find(id) : nullptr; }
+const TLcfgPlayerItem* HeroWithId(int32_t id) { return World().Heroes != nullptr ? World().Heroes->Find(id) : nullptr; }
 
 // Whether every enabled condition of a battle event page holds, with
 // `battler` the one acting (nullptr when none is).
 bool PageConditionsHold(const TLcfBattleEventTrigger& t, const TLcfgUnitItem* battler) {
   const TLcfgSystem* system = Game().System;
-  const TLcfgPartyInfo* party = Game().PartyInfo;
+  const TLcfgPartyInfo* party = World().PartyInfo;
   const auto has = [&t](uint16_t flag) { return (t.Flags & flag) != 0; };
   const auto switchOn = [system](int32_t id) { return system != nullptr && system->GetSwitch(id); };
   if (has(kBattleEventSwitchA) && !switchOn(t.SwitchA)) return false;
@@ -891,7 +893,7 @@ bool PageConditionsHold(const TLcfBattleEventTrigger& t, const TLcfgUnitItem* ba
 }  // namespace
 
 bool TLcfgBattleScripter::StartPage(int moment, const TLcfgUnitItem* battler) {
-  const TLcfgMonster* monsters = Game().Monsters;
+  const TLcfgMonster* monsters = BattleGroup();
   if (monsters == nullptr) return false;
   const TLcfMonGroupItem* group = DataBase().MonsterGroups.Find(monsters->GroupId);
   if (group == nullptr) return false;

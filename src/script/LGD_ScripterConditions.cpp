@@ -4,6 +4,7 @@
 #include "audio/Harmony.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterSupport.h"
 
@@ -67,7 +68,7 @@ bool ConditionHolds(const TLcfgBaseScripter& scripter, const TLcfgScriptData& fr
       return a2 >= 0 && a2 <= 3 && character.Facing == a2;
     }
     case 7: {
-      const TLcfgParty* player = Game().Party;
+      const TLcfgParty* player = World().Party;
       return player != nullptr && player->Aboard && player->VehicleKind == int64_t{a1} + 1;
     }
     case 8:

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "audio/Harmony.h"
+#include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "data/Random.h"
 #include "field/LGD_Character.h"
@@ -178,8 +179,8 @@ int32_t GameProperty(int32_t property) {
 }
 
 int32_t MonsterProperty(int32_t position, int32_t property) {
-  if (Game().Monsters == nullptr) throw ELcfError(scripter::kMonsterMissing);
-  const TLcfgMonsterItem& monster = Game().Monsters->MonsterAt(position);
+  if (BattleGroup() == nullptr) throw ELcfError(scripter::kMonsterMissing);
+  const TLcfgMonsterItem& monster = BattleGroup()->MonsterAt(position);
   switch (property) {
     case 0:
       return monster.HP;

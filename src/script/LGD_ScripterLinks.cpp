@@ -4,8 +4,9 @@
 #include <string>
 
 #include "field/LGD_Map.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "script/LGD_Scripter.h"
 #include "windows/MessageWindow.h"
 
@@ -16,33 +17,28 @@ TLcfgScripterLinks& ScripterLinks() {
   return links;
 }
 
-void InstallScripterLinks() {
-  if (TLcfgMap* map = Game().Map) {
-    map->Links.MapInterpreterBusy = [] { return Game().Scripter != nullptr && Game().Scripter->IsBusy(); };
+void InstallScripterLinks(TLcfgScripter& mapScripter) {
+  if (TLcfgMap* map = World().Map) {
+    map->Links.MapInterpreterBusy = [&mapScripter] { return mapScripter.IsBusy(); };
     map->Links.NewParallelInterpreter = []() -> std::unique_ptr<TLcfgParallelInterpreter> {
       return std::make_unique<TLcfgRegularScripter>();
     };
   }
-  if (TLcfFieldScene* field = Game().FieldScene) {
-    field->Links.UpdateMapInterpreter = [] {
-      if (Game().Scripter != nullptr) Game().Scripter->RunMap();
-    };
+  if (TLcfFieldScene* field = World().FieldScene) {
+    field->Links.UpdateMapInterpreter = [&mapScripter] { mapScripter.RunMap(); };
   }
 }
 
-TJson DescribeScripterState() {
+TJson DescribeScripterState(const TLcfgScripter& scripter) {
   TJson state = TJson::Object();
-  const TLcfgScripter* scripter = Game().Scripter;
-  state.Set("stack_depth", TJson(scripter != nullptr ? scripter->Stack.Count() : 0));
-  if (scripter != nullptr) {
-    if (const TLcfgScriptData* top = scripter->Stack.Top()) {
-      state.Set("event_id", TJson(top->EventID));
-      state.Set("program_counter", TJson(top->ProgramCounter));
-    }
-    state.Set("wait_frames", TJson(scripter->WaitFrames));
-    state.Set("message_wait", TJson(scripter->MessageWait));
+  state.Set("stack_depth", TJson(scripter.Stack.Count()));
+  if (const TLcfgScriptData* top = scripter.Stack.Top()) {
+    state.Set("event_id", TJson(top->EventID));
+    state.Set("program_counter", TJson(top->ProgramCounter));
   }
-  const TLcfMessageWindow* window = Game().MessageWindow;
+  state.Set("wait_frames", TJson(scripter.WaitFrames));
+  state.Set("message_wait", TJson(scripter.MessageWait));
+  const TLcfMessageWindow* window = World().MessageWindow;
   const bool shown = window != nullptr && window->IsSetUp();
   state.Set("message_shown", TJson(shown));
   TJson lines = TJson::Array();

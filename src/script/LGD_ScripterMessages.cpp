@@ -3,6 +3,7 @@
 // interpreter's message wait; the window does the typing and the waiting for
 // the player.
 
+#include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterSupport.h"
 #include "windows/MessageWindow.h"
@@ -27,7 +28,7 @@ constexpr int32_t kLastShownCase = 3;
 // The message window, opened for a new message unless a shown one is
 // still open (not closing). nullptr when the game has no window.
 TLcfMessageWindow* OpenedWindow() {
-  TLcfMessageWindow* window = Game().MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   if (window == nullptr) return nullptr;
   if (!window->IsSetUp() || window->CloseState() > 0) {
     System().FaceAllowed = true;
@@ -74,7 +75,7 @@ int ShownChoiceCount(const TLcfgScriptData& frame, int choicesIndex) {
 }
 
 void ShowMessage(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfMessageWindow* window = Game().MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   if (window == nullptr) return;
   System().FaceAllowed = true;
   window->OpenMessage();

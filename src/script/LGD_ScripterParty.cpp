@@ -7,6 +7,7 @@
 #include "battlers/BattlerLinks.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
+#include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterSupport.h"
@@ -315,7 +316,7 @@ void ChangeBattleCommands(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*fr
 // --- Single heroes ---
 
 void AttackRepetition(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (Game().Heroes != nullptr && line.Arg(0) > Game().Heroes->Count()) return;
+  if (World().Heroes != nullptr && line.Arg(0) > World().Heroes->Count()) return;
   TLcfgPlayerItem& hero = Hero(line.Arg(0));
   hero.RepeatedCommand = line.Arg(1);
   hero.RepeatCount = line.Arg(2);
@@ -337,8 +338,8 @@ void HeroGraphic(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, co
 void HeroFace(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   const int32_t id = line.Arg(0);
   Hero(id).SetFace(line.Text, line.Arg(1));
-  if (Game().PartyInfo == nullptr) return;
-  TLcfgPartyInfo& party = *Game().PartyInfo;
+  if (World().PartyInfo == nullptr) return;
+  TLcfgPartyInfo& party = *World().PartyInfo;
   for (int i = 0; i < party.MemberCount(); ++i) {
     if (party.MemberIdAt(i) == id) party.RefreshFace(i);
   }

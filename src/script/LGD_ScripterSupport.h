@@ -10,8 +10,9 @@
 #include "data/Catalog.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv::scripter {
@@ -26,14 +27,14 @@ inline TLcfgSystem& System() {
 }
 
 inline TLcfgPartyInfo& Party() {
-  if (Game().PartyInfo == nullptr) throw std::logic_error("LGD_Scripter: no party");
-  return *Game().PartyInfo;
+  if (World().PartyInfo == nullptr) throw std::logic_error("LGD_Scripter: no party");
+  return *World().PartyInfo;
 }
 
 // The runtime hero with that ID; raises the hero error when there is none.
 inline TLcfgPlayerItem& Hero(int32_t id) {
-  if (Game().Heroes == nullptr) throw ELcfError(kHeroMissing);
-  return Game().Heroes->Get(id);
+  if (World().Heroes == nullptr) throw ELcfError(kHeroMissing);
+  return World().Heroes->Get(id);
 }
 
 // m = 0: the number v; m = 1: the value of variable v; any other m: 0.
@@ -76,16 +77,16 @@ inline bool InBattleScene() { return Game().System != nullptr && Game().System->
 
 // Every map event selects its page again.
 inline void RefreshPages() {
-  if (Game().Map != nullptr) Game().Map->RefreshPages();
+  if (World().Map != nullptr) World().Map->RefreshPages();
 }
 
 inline void RefreshPlayerGraphic() {
-  if (Game().PartyInfo != nullptr && Game().PartyInfo->RefreshPlayerGraphic) Game().PartyInfo->RefreshPlayerGraphic();
+  if (World().PartyInfo != nullptr && World().PartyInfo->RefreshPlayerGraphic) World().PartyInfo->RefreshPlayerGraphic();
 }
 
 // In the field: game over when nobody in the party can act.
 inline void CheckPartyDefeated() {
-  if (InField() && Game().FieldScene != nullptr) Game().FieldScene->CheckPartyDefeated();
+  if (InField() && World().FieldScene != nullptr) World().FieldScene->CheckPartyDefeated();
 }
 
 }  // namespace zorv::scripter

@@ -8,10 +8,12 @@
 #include <limits>
 
 #include "battlers/BattleAnimationPlayer.h"
+#include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
+#include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
 #include "script/LGD_ScripterLinks.h"
@@ -50,14 +52,14 @@ constexpr int32_t kTargetAllMonsters = 4;
 constexpr int kBattleAborted = 3;
 
 TLcfgMonster& Monsters() {
-  if (Game().Monsters == nullptr) throw ELcfError(scripter::kMonsterMissing);
-  return *Game().Monsters;
+  if (BattleGroup() == nullptr) throw ELcfError(scripter::kMonsterMissing);
+  return *BattleGroup();
 }
 
 // Raises the monster error for a position the group does not have.
 TLcfgMonsterItem& MonsterAt(int32_t position) { return Monsters().MonsterAt(position); }
 
-int32_t BattleCondition() { return Game().Monsters != nullptr ? Game().Monsters->BattleCondition : 0; }
+int32_t BattleCondition() { return BattleGroup() != nullptr ? BattleGroup()->BattleCondition : 0; }
 
 void SetEscapeChance(int percent) {
   if (WorldLinks().SetEscapeChance) WorldLinks().SetEscapeChance(percent);
@@ -182,8 +184,8 @@ void BattleAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
       }
       if (partyTarget < 0) return;  // not in the party: nothing to show it on
     }
-    if (Game().Heroes == nullptr) return;
-    Game().Heroes->ShowPartyAnimation(animation, false, partyTarget);
+    if (World().Heroes == nullptr) return;
+    World().Heroes->ShowPartyAnimation(animation, false, partyTarget);
   } else {
     Monsters().ShowGroupAnimation(animation, false, target);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "field/LGD_Map.h"
+#include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
 #include "script/LGD_ScripterSupport.h"
@@ -18,11 +19,11 @@ constexpr int32_t kEncounterRate = 11740;
 constexpr int32_t kSubstituteTile = 11750;
 
 void ChangeTileset(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (TLcfgMap* map = Game().Map) map->SetTileset(line.Arg(0));
+  if (TLcfgMap* map = World().Map) map->SetTileset(line.Arg(0));
 }
 
 void ChangePanorama(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgMap* map = Game().Map;
+  TLcfgMap* map = World().Map;
   if (map == nullptr) return;
   map->PanoramaScrollXOverride = line.Arg(0) != 0;
   map->PanoramaScrollYOverride = line.Arg(1) != 0;
@@ -35,11 +36,11 @@ void ChangePanorama(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/,
 
 void EncounterRate(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   // The map keeps -1 for "no override"; no rate is below 0.
-  if (TLcfgMap* map = Game().Map) map->EncounterStepsOverride = std::max(line.Arg(0), 0);
+  if (TLcfgMap* map = World().Map) map->EncounterStepsOverride = std::max(line.Arg(0), 0);
 }
 
 void SubstituteTile(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (TLcfgMap* map = Game().Map) map->SubstituteTile(line.Arg(0), line.Arg(1), line.Arg(2));
+  if (TLcfgMap* map = World().Map) map->SubstituteTile(line.Arg(0), line.Arg(1), line.Arg(2));
 }
 
 }  // namespace

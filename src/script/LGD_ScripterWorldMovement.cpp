@@ -7,6 +7,7 @@
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_World.h"
 #include "input/MultiInput.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
@@ -54,7 +55,7 @@ void MoveCharacter(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TL
   const int32_t id = line.Arg(0);
   TLcfgCharacter* character = &scripter.ResolveCharacter(id, frame);
   // Aboard, the vehicle moves with the party: the party is moved.
-  if (TLcfgParty* party = Game().Party; party != nullptr && id >= kFirstVehicleId && id <= kLastVehicleId &&
+  if (TLcfgParty* party = World().Party; party != nullptr && id >= kFirstVehicleId && id <= kLastVehicleId &&
                                         party->Aboard && party->VehicleKind == id - kFirstVehicleId + 1) {
     character = party;
   }
@@ -68,7 +69,7 @@ void WaitForMovement(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
 }
 
 void HaltMovement(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& /*line*/) {
-  const TLcfgMap* map = Game().Map;
+  const TLcfgMap* map = World().Map;
   if (map == nullptr) return;
   for (int i = 0; i < map->CharacterCount(); ++i) {
     if (TLcfgCharacter* character = map->CharacterAt(i)) character->EndForcedRoute();

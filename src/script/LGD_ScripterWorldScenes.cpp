@@ -12,6 +12,7 @@
 #include "data/LD_Vocabulary.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
 #include "scenebase/GameScenes.h"
@@ -53,7 +54,7 @@ constexpr double kGameOverFadeStep = 3;
 // --- Battle ---
 
 void StartBattle(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfFieldScene* field = Game().FieldScene;
+  TLcfFieldScene* field = World().FieldScene;
   if (field == nullptr) return;
   const int n = line.ArgCount();
   const int32_t condition = n >= 7 ? line.Arg(6) : 0;
@@ -75,7 +76,7 @@ void StartBattle(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcf
         setup.BackdropName = system.EncounterBackdropOverride;
         setup.TerrainId = system.EncounterTerrain;
       } else {
-        const TLcfgCharacter* player = Game().Map != nullptr ? Game().Map->Player : nullptr;
+        const TLcfgCharacter* player = World().Map != nullptr ? World().Map->Player : nullptr;
         const int32_t under = player != nullptr ? player->TerrainId() : 0;
         const TLcfGroundItem* record = DataBase().Terrain.Find(under);
         setup.BackdropName = record != nullptr ? record->BackdropName : std::string();
@@ -137,7 +138,7 @@ const TLcfVocabularyInn& InnTexts(int32_t set) {
 }
 
 void Inn(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfMessageWindow* window = Game().MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   if (window == nullptr) return;
   // A negative price would pay the party for staying.
   const int32_t price = std::max(line.Arg(1), 0);
@@ -181,7 +182,7 @@ void NameInput(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, cons
 void OpenSaveMenu(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& /*line*/) {
   if (WorldLinks().OpenSaveScene) WorldLinks().OpenSaveScene(true);
   // Saving shows nothing: the map does not fade out for it.
-  if (Game().FieldScene != nullptr) Game().FieldScene->SaveSceneWithoutFade = true;
+  if (World().FieldScene != nullptr) World().FieldScene->SaveSceneWithoutFade = true;
   System().Scene = kSceneSaveFile;
 }
 
@@ -196,7 +197,7 @@ void GameOver(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const
   if (scripter::InBattleScene()) {
     if (WorldLinks().BattleScene) scene = WorldLinks().BattleScene();
   } else {
-    scene = Game().FieldScene;
+    scene = World().FieldScene;
   }
   if (scene != nullptr && Game().Display != nullptr) scene->FadeOut(kGameOverFadeStep);
   system.Scene = kSceneGameOver;

@@ -8,6 +8,7 @@
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
 #include "scenebase/GameScenes.h"
@@ -62,7 +63,7 @@ uint8_t TransitionKind(int32_t setting, TSystemTransitionRole role) {
 
 void EraseScreen(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   ReleaseMessageWindow();
-  TLcfFieldScene* field = Game().FieldScene;
+  TLcfFieldScene* field = World().FieldScene;
   if (field == nullptr || Game().Display == nullptr) return;
   // A screen that is black already stays so without a transition.
   if (Game().Display->Board().Brightness <= 0) return;
@@ -71,7 +72,7 @@ void EraseScreen(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, co
 
 void ShowScreen(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   ReleaseMessageWindow();
-  TLcfFieldScene* field = Game().FieldScene;
+  TLcfFieldScene* field = World().FieldScene;
   if (field == nullptr || Game().Display == nullptr) return;
   field->ShowScreen(TransitionKind(line.Arg(0), TSystemTransitionRole::TeleportShow));
 }
@@ -79,14 +80,14 @@ void ShowScreen(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, con
 // --- Tone, flash, shake, weather ---
 
 void TintScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgScreen* screen = Game().Screen;
+  TLcfgScreen* screen = World().Screen;
   if (screen == nullptr) return;
   screen->TintScreen(line.Arg(0), line.Arg(1), line.Arg(2), line.Arg(3), TenthsToFrames(line.Arg(4)));
   if (line.Arg(5) != 0) scripter.WaitFrames = WaitFrames(line.Arg(4));
 }
 
 void FlashScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgScreen* screen = Game().Screen;
+  TLcfgScreen* screen = World().Screen;
   if (screen == nullptr) return;
   const int32_t mode = line.ArgCount() >= 7 ? line.Arg(6) : kModeOnce;
   switch (mode) {
@@ -106,7 +107,7 @@ void FlashScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const 
 }
 
 void ShakeScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgScreen* screen = Game().Screen;
+  TLcfgScreen* screen = World().Screen;
   if (screen == nullptr) return;
   const int32_t mode = line.ArgCount() >= 5 ? line.Arg(4) : kModeOnce;
   switch (mode) {
@@ -126,7 +127,7 @@ void ShakeScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const 
 }
 
 void PanScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgParty* player = Game().Party;
+  TLcfgParty* player = World().Party;
   if (player == nullptr) return;
   const int32_t setting = line.Arg(0);
   switch (setting) {
@@ -149,7 +150,7 @@ void PanScreen(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TL
 }
 
 void Weather(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (TLcfgScreen* screen = Game().Screen) screen->SetWeather(line.Arg(0), line.Arg(1));
+  if (TLcfgScreen* screen = World().Screen) screen->SetWeather(line.Arg(0), line.Arg(1));
 }
 
 // --- Pictures ---
@@ -162,7 +163,7 @@ void PicturePosition(const TLcfEventScriptLine& line, int32_t& x, int32_t& y) {
 }
 
 void ShowPicture(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgPicture* pictures = Game().Pictures;
+  TLcfgPicture* pictures = World().Pictures;
   if (pictures == nullptr) return;
   TLcfgPictureShow show;
   show.Name = line.Text;
@@ -183,7 +184,7 @@ void ShowPicture(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, co
 }
 
 void MovePicture(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  TLcfgPicture* pictures = Game().Pictures;
+  TLcfgPicture* pictures = World().Pictures;
   if (pictures == nullptr) return;
   TLcfgPictureMove move;
   PicturePosition(line, move.X, move.Y);
@@ -202,13 +203,13 @@ void MovePicture(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const 
 }
 
 void ErasePicture(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (TLcfgPicture* pictures = Game().Pictures) pictures->Picture(line.Arg(0)).ErasePicture();
+  if (TLcfgPicture* pictures = World().Pictures) pictures->Picture(line.Arg(0)).ErasePicture();
 }
 
 // --- Battle animation on the map ---
 
 void MapAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfgScreen* screen = Game().Screen;
+  TLcfgScreen* screen = World().Screen;
   if (screen == nullptr) return;
   const int32_t target = line.Arg(1) == kThisEventId ? frame.EventID : line.Arg(1);
   screen->ShowMapAnimation(line.Arg(0), false, line.Arg(3) != 0, target);

@@ -7,6 +7,7 @@
 #include "field/LGD_Event.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraDraw.h"
 #include "scenebase/GameScenes.h"
 #include "script/LGD_Scripter.h"
@@ -45,7 +46,7 @@ constexpr int32_t kDataBaseTransition = 255;
 void VehicleGraphic(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   const int32_t vehicle = line.Arg(0);
   if (vehicle < 0 || vehicle > 2) return;
-  if (TLcfgShip* ship = Game().Ships[vehicle]) ship->SetGraphicOverride(line.Text, line.Arg(1));
+  if (TLcfgShip* ship = World().Ships[vehicle]) ship->SetGraphicOverride(line.Text, line.Arg(1));
 }
 
 void SystemMusic(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
@@ -88,7 +89,7 @@ void ScreenTransition(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*
 
 // --- Teleport list and permissions ---
 
-TLcfgTeleport* TeleportList() { return Game().Teleport; }
+TLcfgTeleport* TeleportList() { return World().Teleport; }
 
 void TeleportListCommand(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   TLcfgTeleport* list = TeleportList();
@@ -137,15 +138,15 @@ void EndEventProcessing(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/,
 }
 
 void EraseEvent(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const TLcfEventScriptLine& /*line*/) {
-  if (frame.EventID == 0 || Game().Map == nullptr) return;
+  if (frame.EventID == 0 || World().Map == nullptr) return;
   // Erased until the map is loaded again, which makes the events anew.
-  if (TLcfgEventItem* event = Game().Map->Events.Find(frame.EventID)) event->Active = false;
+  if (TLcfgEventItem* event = World().Map->Events.Find(frame.EventID)) event->Active = false;
 }
 
 }  // namespace
 
 void scripter::ReleaseMessageWindow() {
-  TLcfMessageWindow* window = Game().MessageWindow;
+  TLcfMessageWindow* window = World().MessageWindow;
   if (window != nullptr && window->IsSetUp()) window->Release();
 }
 

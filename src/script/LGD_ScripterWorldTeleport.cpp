@@ -7,6 +7,7 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
@@ -34,12 +35,12 @@ constexpr int32_t kThisEventId = 10005;
 // The map event a command names: a map event ID, or 10005 for the frame's
 // own. Raises the event error when there is none.
 TLcfgEventItem& ResolveEvent(int32_t id, const TLcfgScriptData& frame) {
-  if (Game().Map == nullptr) throw ELcfError("Event script referenced an event that does not exist.");
-  return Game().Map->Events.Get(id == kThisEventId ? frame.EventID : id);
+  if (World().Map == nullptr) throw ELcfError("Event script referenced an event that does not exist.");
+  return World().Map->Events.Get(id == kThisEventId ? frame.EventID : id);
 }
 
 // The player character as the map knows it; nullptr before one is set up.
-TLcfgCharacter* Player() { return Game().Map != nullptr ? Game().Map->Player : nullptr; }
+TLcfgCharacter* Player() { return World().Map != nullptr ? World().Map->Player : nullptr; }
 
 // Direction settings 1 to 4 (up, right, down, left) of the position
 // commands: the move direction, and the facing follows it.
@@ -52,7 +53,7 @@ void TurnTo(TLcfgCharacter& character, int32_t setting) {
 // --- Teleports ---
 
 void TeleportTo(TLcfgBaseScripter& scripter, int32_t map, int32_t x, int32_t y, int32_t direction) {
-  TLcfFieldScene* field = Game().FieldScene;
+  TLcfFieldScene* field = World().FieldScene;
   if (field == nullptr) return;
   field->RequestTeleport(map, x, y, direction);
   // A parallel script goes on on the old map; the field carries the
@@ -88,16 +89,16 @@ void TeleportToMemorized(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/
 
 void EnterOrLeaveVehicle(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/,
                          const TLcfEventScriptLine& /*line*/) {
-  if (TLcfgParty* player = Game().Party) player->TryVehicle();
+  if (TLcfgParty* player = World().Party) player->TryVehicle();
 }
 
 void VehicleLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   const int32_t vehicle = line.Arg(0);
   if (vehicle < 0 || vehicle > 2) return;
-  TLcfgCharacter* character = Game().Ships[vehicle];
+  TLcfgCharacter* character = World().Ships[vehicle];
   // Aboard, the vehicle goes where the party goes.
-  if (const TLcfgParty* party = Game().Party; party != nullptr && party->Aboard && party->VehicleKind == vehicle + 1) {
-    character = Game().Party;
+  if (const TLcfgParty* party = World().Party; party != nullptr && party->Aboard && party->VehicleKind == vehicle + 1) {
+    character = World().Party;
   }
   if (character == nullptr) return;
   if (line.Arg(1) != 0) {
@@ -139,7 +140,7 @@ void TerrainId(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, cons
   int32_t y = 0;
   TileOf(line, x, y);
   int32_t terrain = 0;
-  if (const TLcfgMap* map = Game().Map; map != nullptr && map->ChipSet() != nullptr) {
+  if (const TLcfgMap* map = World().Map; map != nullptr && map->ChipSet() != nullptr) {
     terrain = map->ChipSet()->GetTerrain(map->LowerTileAt(x, y));
   }
   System().SetVariable(line.Arg(3), terrain);
@@ -149,7 +150,7 @@ void EventId(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const 
   int32_t x = 0;
   int32_t y = 0;
   TileOf(line, x, y);
-  System().SetVariable(line.Arg(3), Game().Map != nullptr ? Game().Map->EventIdAt(x, y) : 0);
+  System().SetVariable(line.Arg(3), World().Map != nullptr ? World().Map->EventIdAt(x, y) : 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -372,7 +372,7 @@ void TLcfWindow::SetInputEnabled(bool enabled) {
 void TLcfGoldWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsOpen()) return;
-  const int gold = Game().PartyGold ? Game().PartyGold() : 0;
+  const int gold = Game().Host->PartyGold();
   const std::string& currency = DataBase().Vocabulary.Currency;
   const int length = static_cast<int>(currency.size());
   DrawString(Width() - 6 * length - 44, 8, true, 0, Format("%6d", gold));

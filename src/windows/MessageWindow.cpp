@@ -9,7 +9,7 @@
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -461,7 +461,7 @@ void TLcfMessageWindow::HandleKeys() {
     return;
   }
   if (decision) {
-    const int32_t gold = Game().PartyGold ? Game().PartyGold() : 0;
+    const int32_t gold = Game().Host->PartyGold();
     if (InnMode && Cursor() == 0 && gold < InnPrice) {
       PlaySound(TSystemSoundRole::Buzzer);
       return;
@@ -510,11 +510,9 @@ void TLcfMessageWindow::Draw() {
   gold_.Draw();
 }
 
-void InstallMessageLinks() {
+void InstallMessageLinks(TLcfMessageWindow& window) {
   if (Game().System == nullptr) return;
-  Game().System->OnFaceChanged = [] {
-    if (Game().MessageWindow != nullptr) Game().MessageWindow->LoadFace();
-  };
+  Game().System->OnFaceChanged = [&window] { window.LoadFace(); };
 }
 
 }  // namespace zorv

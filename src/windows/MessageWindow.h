@@ -163,7 +163,7 @@ class TLcfMessageWindow : public TLcfWindow {
 };
 
 // Registers the message window's face loading with the system state; the
-// frame calls it once `Game().System` and `Game().MessageWindow` exist.
-void InstallMessageLinks();
+// frame calls it once `Game().System` exists.
+void InstallMessageLinks(TLcfMessageWindow& window);
 
 }  // namespace zorv

@@ -16,7 +16,7 @@
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
@@ -179,8 +179,7 @@ class BattlerTest : public ::testing::Test {
     database.Conditions.GetOrCreate(kKnockedOutCondition).Clear();
     database.Conditions.Get(kKnockedOutCondition).Name = "Dead";
     Game().System = &system;
-    Game().Heroes = &heroes;
-    Game().Monsters = &monsters;
+    BattleGroup() = &monsters;
     SetFieldView(&party);
     system.Scene = kSceneField;
     BattlerHooks().AddMessage = [this](const std::string& text) { messages.push_back(text); };
@@ -193,6 +192,7 @@ class BattlerTest : public ::testing::Test {
   void TearDown() override {
     SetFieldView(nullptr);
     BattlerHooks() = TBattlerHooks{};
+    BattleGroup() = nullptr;
     Game() = saved_;
     DataBase().Reset();
   }
@@ -215,7 +215,7 @@ class BattlerTest : public ::testing::Test {
   std::vector<std::pair<std::string, int>> popups;
 
  private:
-  TGameGlobals saved_;
+  TGameContext saved_;
 };
 
 }  // namespace zorv::testing

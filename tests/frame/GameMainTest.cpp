@@ -14,7 +14,7 @@
 #include "frame/GameTestSupport.h"
 #include "frame/PlayerLaunch.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/MovieMaker.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenebase/GameMovie.h"
 #include "systemstate/LGD_System.h"
 

@@ -3,6 +3,8 @@
 // and each `WaitFrame` records what the platform was last given to show.
 #include <gtest/gtest.h>
 
+#include "scenebase/TestHost.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +17,7 @@
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenebase/GameScenes.h"
 #include "systemstate/LGD_System.h"
 
@@ -116,7 +118,7 @@ class TransitionsTest : public ::testing::Test {
       if (OnFrame) OnFrame(static_cast<int>(frames.size()) - 1);
     };
   }
-  ~TransitionsTest() override { Game() = TGameGlobals{}; }
+  ~TransitionsTest() override { Game() = TGameContext{}; }
 
   void Capture() {
     frames.clear();
@@ -524,8 +526,9 @@ TEST_F(TransitionsTest, ZoomOnThePlayerNearTheEdgesStaysInsideThePicture) {
       {1000, 1000, false, false, true, true}, {160, 128, false, false, false, false},
   };
   system.Scene = kSceneField;
+  testing::TTestHost host;
   for (const Focus& f : foci) {
-    Game().PlayerScreenFocus = [f](int& x, int& y) {
+    host.Focus = [f](int& x, int& y) {
       x = f.x;
       y = f.y;
       return true;
@@ -560,7 +563,6 @@ TEST_F(TransitionsTest, ZoomOnThePlayerNearTheEdgesStaysInsideThePicture) {
       }
     }
   }
-  Game().PlayerScreenFocus = nullptr;
 }
 
 TEST_F(TransitionsTest, MosaicGrowsFromBlocksToTheExactPicture) {

@@ -18,7 +18,7 @@
 #include "frame/PlayerLaunch.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv::testing {

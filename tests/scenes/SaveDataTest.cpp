@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/ChunkBytes.h"
+#include "field/LGD_World.h"
 #include "scenes/SaveTestSupport.h"
 
 namespace zorv::testing {
@@ -119,9 +120,9 @@ TEST_F(SaveTest, AGamePlayedALittleComesBackWhole) {
   EXPECT_EQ(save_->Teleport().ItemByMap(1).SwitchId, 12);
   // The player's map is loaded again, the player where it stood, the map
   // scrolled with it.
-  EXPECT_EQ(Game().Party->MapID, 1);
-  EXPECT_EQ(Game().Party->X, 21);
-  EXPECT_EQ(Game().Party->Y, 17);
+  EXPECT_EQ(World().Party->MapID, 1);
+  EXPECT_EQ(World().Party->X, 21);
+  EXPECT_EQ(World().Party->Y, 17);
   EXPECT_EQ(save_->Map().ScrollX, 21 * 256 - TLcfgMap::kCameraCentreX);
   EXPECT_EQ(save_->Map().Events.Items(1)->X, 7);
   EXPECT_EQ(save_->Map().Events.Items(1)->Y, 9);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/LcfFiles.h"
+#include "field/LGD_World.h"
+#include "systemstate/LGD_System.h"
 #include "scenes/SaveTestSupport.h"
 
 namespace zorv::testing {
@@ -58,7 +60,8 @@ TEST_F(SaveFileKindTest, ADumpReadsTheFileAloneAndBadDocumentsAreRefused) {
   const std::string state = save_->ToJson().Dump();
   static_cast<void>(DumpLcfFile(file));
   EXPECT_EQ(FirstDifference(save_->ToJson().Dump(), state), "");
-  EXPECT_EQ(Game().SaveData, save_.get());
+  EXPECT_EQ(World().Map, &save_->Map());
+  EXPECT_EQ(Game().System, &save_->System());
 
   TJson document = DumpLcfFile(file);
   struct Case {

@@ -25,8 +25,9 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
+#include "field/LGD_World.h"
 #include "graphics/ImageBuilders.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/PlayerRun.h"
 #include "scenes/SaveData.h"
 #include "scenes/SaveTestSupport.h"
@@ -258,11 +259,11 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
 // save goes into slot 9, for comparison; then the first hero loses the
 // flags the database gives it, as a class change would take them away.
 void StartAtOnce(TFormLcfGameMain& main) {
-  main.SetScene(kSceneTitle, std::make_unique<CodeScene>([](int updates) {
+  main.SetScene(kSceneTitle, std::make_unique<CodeScene>([&main](int updates) {
                   if (updates != 1) return;
-                  Game().SaveData->NewGame();
-                  Game().SaveData->SaveGame(9);
-                  TLcfgPlayerItem& ayla = Game().Heroes->Get(1);
+                  main.SaveData().NewGame();
+                  main.SaveData().SaveGame(9);
+                  TLcfgPlayerItem& ayla = World().Heroes->Get(1);
                   ayla.TwoWeapons = ayla.LockEquipment = ayla.AutoBattle = ayla.MightyGuard = false;
                   Game().System->Scene = kSceneField;
                 }));
@@ -327,8 +328,8 @@ TEST(SaveRoundTripTest, AGameInFullSwingComesBackTheSameAndSavesTheSameBytes) {
   Program first(kSaveFrame);
   WriteGame(first.folder, true);
   first.line.StateOut = first.folder.File("saved.json");
-  first.OnFrame = [](long long frame) {
-    if (frame == kSaveFrame) Game().SaveData->SaveGame(1);
+  first.OnFrame = [&first](long long frame) {
+    if (frame == kSaveFrame) first.main->SaveData().SaveGame(1);
   };
   ASSERT_EQ(first.Run(StartAtOnce, walk), 0) << ::testing::PrintToString(first.platform->Messages());
   const std::vector<uint8_t> saved = ReadFileBytes(first.folder.File("Save01.lsd"));
@@ -412,8 +413,8 @@ TEST(SaveRoundTripTest, AGameSavedAndLoadedByItsEventsCarriesOnAsAfterTheSave) {
     WriteGame(run.folder, false);
     run.line.StateOut = run.folder.File("state.json");
     std::vector<uint8_t> bytes;
-    run.OnFrame = [&bytes, last](long long frame) {
-      if (frame == last) bytes = Game().SaveData->SaveToBytes();
+    run.OnFrame = [&run, &bytes, last](long long frame) {
+      if (frame == last) bytes = run.main->SaveData().SaveToBytes();
     };
     ASSERT_EQ(run.Run(StartAtOnce, journey), 0) << ::testing::PrintToString(run.platform->Messages());
     states[i] = RunState(run.line.StateOut);

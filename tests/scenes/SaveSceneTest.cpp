@@ -24,15 +24,16 @@ class SaveSceneTest : public SaveTest {
     SaveTest::SetUp();
     display_ = std::make_unique<TAuroraDraw>(platform_);
     input_ = std::make_unique<TMultiInput>(platform_);
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.Display = display_.get();
     game.Input = input_.get();
-    scene_.Reset();
+    scene_ = std::make_unique<TLcfSaveFileScene>(*save_);
+    scene_->Reset();
     field_.Reset();
   }
 
   void TearDown() override {
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.Display = nullptr;
     game.Input = nullptr;
     input_.reset();
@@ -42,8 +43,8 @@ class SaveSceneTest : public SaveTest {
 
   // The scene opened as an event or the menu opens it.
   void Open(bool saving, int slot, bool toMenu = false) {
-    scene_.OpenedForSaving = saving;
-    scene_.ReturnToMenu = toMenu;
+    scene_->OpenedForSaving = saving;
+    scene_->ReturnToMenu = toMenu;
     System().SetVariable(kVariableSaveSlot, slot);
     System().Scene = kSceneSaveFile;
   }
@@ -58,17 +59,17 @@ class SaveSceneTest : public SaveTest {
   platform::HeadlessPlatform platform_;
   std::unique_ptr<TAuroraDraw> display_;
   std::unique_ptr<TMultiInput> input_;
-  TLcfSaveFileScene scene_;
+  std::unique_ptr<TLcfSaveFileScene> scene_;
 };
 
 TEST_F(SaveSceneTest, ResetOpensForLoadingSlotOne) {
-  scene_.OpenedForSaving = true;
-  scene_.ReturnToMenu = true;
-  scene_.Slot = 9;
-  scene_.Reset();
-  EXPECT_FALSE(scene_.OpenedForSaving);
-  EXPECT_FALSE(scene_.ReturnToMenu);
-  EXPECT_EQ(scene_.Slot, 1);
+  scene_->OpenedForSaving = true;
+  scene_->ReturnToMenu = true;
+  scene_->Slot = 9;
+  scene_->Reset();
+  EXPECT_FALSE(scene_->OpenedForSaving);
+  EXPECT_FALSE(scene_->ReturnToMenu);
+  EXPECT_EQ(scene_->Slot, 1);
 }
 
 TEST_F(SaveSceneTest, SavingWritesTheSlotOfVariable3351AndReturnsAtOnce) {
@@ -87,11 +88,11 @@ TEST_F(SaveSceneTest, SavingWritesTheSlotOfVariable3351AndReturnsAtOnce) {
     SCOPED_TRACE(c.file);
     Open(true, c.slot, c.to_menu);
     const long long frames = display_->FramesWaited();
-    scene_.Update();
+    scene_->Update();
     ++count;
     EXPECT_EQ(System().Scene, c.scene);
     EXPECT_EQ(display_->FramesWaited(), frames) << "the same frame";
-    EXPECT_EQ(scene_.Slot, c.slot);
+    EXPECT_EQ(scene_->Slot, c.slot);
     EXPECT_EQ(System().LastSavedSlot, c.slot);
     EXPECT_EQ(System().SaveCount, count);
     // The file holds the raised count and the slot.
@@ -108,7 +109,7 @@ TEST_F(SaveSceneTest, LoadingRestoresTheSlotAndStartsItsMusicFromTheBeginning) {
   PlayALittle();
   System().CurrentMusic.FadeIn = 1500;
   Open(true, 6);
-  scene_.Update();
+  scene_->Update();
   save_->Header().Clear();
   System().Scene = kSceneSaveFile;  // as the file holds it
   const std::string saved = save_->ToJson().Dump();
@@ -118,7 +119,7 @@ TEST_F(SaveSceneTest, LoadingRestoresTheSlotAndStartsItsMusicFromTheBeginning) {
   Open(false, 6);
   display_->Board().Brightness = 0;  // the map faded out when it opened the scene
   const long long frames = display_->FramesWaited();
-  scene_.Update();
+  scene_->Update();
   // 48 frames of the music fading, 16 of silence, 34 of the map fading in.
   EXPECT_EQ(display_->FramesWaited() - frames, 48 + 16 + 34);
   EXPECT_EQ(display_->Board().Brightness, 100);
@@ -143,7 +144,7 @@ TEST_F(SaveSceneTest, LoadingAMissingSlotKeepsTheGameButStillFadesAndWaits) {
   const std::string before = save_->ToJson().Dump();
   display_->Board().Brightness = 0;
   const long long frames = display_->FramesWaited();
-  scene_.Update();
+  scene_->Update();
   EXPECT_EQ(display_->FramesWaited() - frames, 48 + 16 + 34);
   EXPECT_EQ(System().Scene, kSceneField);
   EXPECT_EQ(display_->Board().Brightness, 100);

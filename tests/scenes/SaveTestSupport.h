@@ -22,10 +22,11 @@
 #include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "frame/GameTestSupport.h"
 #include "graphics/ImageBuilders.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/SaveData.h"
 #include "systemstate/LGD_System.h"
 
@@ -128,13 +129,13 @@ class SaveTest : public ::testing::Test {
     map_file_.Events.GetOrCreate(2).X = 6;
     folder_.WriteBytes("Map0001.lmu", map_file_.SaveToBytes());
 
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.GameFolder = WithSlash(folder_.Path().string());
     game.GameFolderName = folder_.Path().filename().string();
     game.ReadOnlyInstall = false;
     game.MapTree = &tree_;
     game.CurrentMap = &map_file_;
-    game.FieldScene = &field_;
+    World().FieldScene = &field_;
     save_ = std::make_unique<TLcfgSaveData>();
     save_->Clock = [] { return kSaveTime; };
     // The map knows the player and the vehicles, as the frame wires them.
@@ -144,10 +145,10 @@ class SaveTest : public ::testing::Test {
 
   void TearDown() override {
     save_.reset();
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.MapTree = nullptr;
     game.CurrentMap = nullptr;
-    game.FieldScene = nullptr;
+    World().FieldScene = nullptr;
     game.GameFolder.clear();
     game.GameFolderName.clear();
     game.ReadOnlyInstall = false;
@@ -190,7 +191,7 @@ class SaveTest : public ::testing::Test {
     hero.SetName("Renamed");
     hero.HP = 1;
     save_->Teleport().AddTeleport(1, 8, 9, true, 12);
-    Game().Party->SetPosition(1, 21, 17);
+    World().Party->SetPosition(1, 21, 17);
     TLcfgMap& map = save_->Map();
     map.Events.Items(1)->X = 7;
     map.Events.Items(1)->Y = 9;

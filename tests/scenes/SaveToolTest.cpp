@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/SaveTestSupport.h"
 #include "script/LGD_Scripter.h"
 
@@ -34,8 +34,8 @@ TEST_F(SaveToolTest, DumpAndBuildGiveBackTheSameFile) {
   script.Append(11410, 0, "", {50});
   script.Append(10110, 0, "Still waiting", {});
   script.Append(0, 0, "", {});
-  Game().Scripter->Start(3, script);
-  ASSERT_TRUE(Game().Scripter->IsBusy());
+  save_->Scripter().Start(3, script);
+  ASSERT_TRUE(save_->Scripter().IsBusy());
   save_->SaveGame(1);
   ASSERT_EQ(Tool("dump " + Quoted("Save01.lsd") + " >" + Quoted("save.json")), 0) << folder_.Read("err.txt");
   const std::string json = folder_.Read("save.json");

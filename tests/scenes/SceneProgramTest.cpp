@@ -15,7 +15,7 @@
 #include "graphics/AuroraDraw.h"
 #include "graphics/ImageBuilders.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/PlayerRun.h"
 #include "scenes/SaveData.h"
@@ -178,9 +178,9 @@ TEST(SaveCommandLineTest, ASlotLoadedAndSavedAtOnceDiffersOnlyInTheDate) {
   Program first(40);
   first.line.Saves = {{3, 3}};
   ASSERT_EQ(first.Run([](TFormLcfGameMain& main) {
-    main.SetScene(kSceneTitle, std::make_unique<CodeScene>([](int updates) {
+    main.SetScene(kSceneTitle, std::make_unique<CodeScene>([&main](int updates) {
                     if (updates == 1) {
-                      Game().SaveData->NewGame();
+                      main.SaveData().NewGame();
                       Game().System->Scene = kSceneTitle;  // this scene again
                     }
                     Game().System->SetSwitch(updates, true);
@@ -218,8 +218,8 @@ TEST(SaveCommandLineTest, ALoadedGameStartsOnTheMapAndAMissingSlotIsAnError) {
   first.line.Saves = {{1, 2}};
   first.line.SaveDir = first.folder.File("my saves");
   ASSERT_EQ(first.Run([](TFormLcfGameMain& main) {
-    main.SetScene(kSceneTitle, std::make_unique<CodeScene>([](int updates) {
-                    if (updates == 1) Game().SaveData->NewGame();
+    main.SetScene(kSceneTitle, std::make_unique<CodeScene>([&main](int updates) {
+                    if (updates == 1) main.SaveData().NewGame();
                     Game().System->SetSwitch(77, true);
                   }));
   }),

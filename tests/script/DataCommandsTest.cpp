@@ -12,6 +12,7 @@
 #include "battlers/PictureFolder.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_World.h"
 #include "script/ScripterFixture.h"
 
 namespace zorv::testing {
@@ -487,7 +488,7 @@ TEST_F(DataCommandsTest, ConditionsOfTheBranch) {
   TLcfgParty player;
   player.Aboard = true;
   player.VehicleKind = kVehicleShip;
-  Game().Party = &player;
+  World().Party = &player;
   const ConditionCase cases[] = {
       {"switch ON", Cmd(12010, 0, {0, 3, 0}), true},
       {"switch OFF", Cmd(12010, 0, {0, 3, 1}), false},

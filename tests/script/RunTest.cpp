@@ -6,11 +6,13 @@
 
 #include <vector>
 
+#include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
+#include "field/LGD_World.h"
 #include "script/ScripterFixture.h"
 
 namespace zorv::testing {
@@ -31,7 +33,7 @@ class RunTest : public ScripterTest {
       Game().System->Scene = static_cast<uint8_t>(line.Arg(0));
     });
     commands_.Register(kEraseOwn, [](TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine&) {
-      Game().Map->Events.Get(frame.EventID).Active = false;
+      World().Map->Events.Get(frame.EventID).Active = false;
     });
   }
 };
@@ -199,8 +201,8 @@ TEST_F(RunTest, TheMapInterpreterWaitsForTheBattleFlagAndTheVehicles) {
   ScripterLinks().MonstersMayStart = [&may_start] { return may_start; };
   TLcfgParty player;
   TLcfgShip airship(kVehicleAirship);
-  Game().Party = &player;
-  Game().Ships[2] = &airship;
+  World().Party = &player;
+  World().Ships[2] = &airship;
   scripter_.Start(0, Script({Trace(1), End()}));
   FieldFrame();
   EXPECT_TRUE(Traced().empty()) << "monsters may not start";
@@ -289,7 +291,7 @@ TEST_F(RunTest, AnEscapeFromTheBattleStartedHereCanEndTheScript) {
 TEST_F(RunTest, TheStateForTheCommandLineShowsTheStackAndTheMessage) {
   scripter_.Start(4, Script({Line(10110, 0, "Hi \\ there"), End()}));
   FieldFrame();
-  const TJson state = DescribeScripterState();
+  const TJson state = DescribeScripterState(scripter_);
   ASSERT_NE(state.Find("stack_depth"), nullptr);
   EXPECT_EQ(state.Find("stack_depth")->AsInteger("depth"), 1);
   EXPECT_EQ(state.Find("event_id")->AsInteger("event"), 4);
@@ -343,8 +345,7 @@ class BattleRunTest : public ScripterTest {
  protected:
   void SetUp() override {
     ScripterTest::SetUp();
-    Game().Monsters = &monsters_;
-    Game().BattleScripter = &battle_;
+    BattleGroup() = &monsters_;
     battle_.Commands = &commands_;
     system_.Scene = kSceneBattle;
     DataBase().MonsterGroups.Clear();

@@ -2,7 +2,8 @@
 
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
-#include "scenebase/GameGlobals.h"
+#include "field/LGD_World.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv::testing {
 namespace {
@@ -65,21 +66,20 @@ void ScripterTest::SetUp() {
   graphic_->SetBoard(&display_->Board());
   window_ = std::make_unique<TLcfMessageWindow>();
 
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   game.Display = display_.get();
   game.Input = input_.get();
   game.SystemGraphic = graphic_;
-  game.MessageWindow = window_.get();
-  game.MessagePool = &pool_;
-  game.Heroes = &heroes_;
-  game.PartyInfo = &party_;
-  game.CommonEvents = &commons_;
-  game.FieldScene = &field_;
-  game.Scripter = &scripter_;
+  World().MessageWindow = window_.get();
+  World().MessagePool = &pool_;
+  World().Heroes = &heroes_;
+  World().PartyInfo = &party_;
+  World().CommonEvents = &commons_;
+  World().FieldScene = &field_;
   SetFieldView(&party_);
   heroes_.Reset();
   party_.Clear();
-  InstallScripterLinks();
+  InstallScripterLinks(scripter_);
   commons_.Reset();
   system_.Scene = kSceneField;
 
@@ -99,7 +99,7 @@ void ScripterTest::TearDown() {
   scripter_.Clear();
   commons_.Clear();
   FieldMapTest::TearDown();
-  Game() = TGameGlobals{};
+  Game() = TGameContext{};
   DataBase().Reset();
 }
 

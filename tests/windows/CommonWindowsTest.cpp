@@ -1,6 +1,8 @@
 // The common windows: help line, gold, item list and skill list.
 #include <gtest/gtest.h>
 
+#include "scenebase/TestHost.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -8,7 +10,7 @@
 
 #include "data/DataBaseObj.h"
 #include "graphics/SystemGraphicMaker.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "windows/WindowTestSupport.h"
 
 namespace zorv {
@@ -51,7 +53,8 @@ TEST_F(CommonWindowsTest, HelpTextUsesNarrowSpacesAndRedrawsOnlyWhenItChanges) {
 
 TEST_F(CommonWindowsTest, GoldAppearsOnceTheWindowIsOpen) {
   DataBase().Vocabulary.Currency = "G";
-  Game().PartyGold = [] { return 1234; };
+  testing::TTestHost host;
+  host.Gold = [] { return 1234; };
   TLcfGoldWindow gold;
   gold.Setup(0, 208, 88, 32, true);
   gold.Refresh();

@@ -3,8 +3,10 @@
 // beside a face on the right.
 #include <gtest/gtest.h>
 
+#include "scenebase/TestHost.h"
+
 #include "data/DataBaseObj.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "windows/MessageTestSupport.h"
 #include "windows/PictureCheck.h"
 
@@ -23,7 +25,8 @@ class MessagePictureTest : public test::MessageFixture {
 
 TEST_F(MessagePictureTest, FieldMessageWithFaceChoicesAndGold) {
   DataBase().Vocabulary.Currency = "G";
-  Game().PartyGold = [] { return 1234; };
+  testing::TTestHost host;
+  host.Gold = [] { return 1234; };
   system_->Scene = kSceneField;
   system_->MessagePosition = 2;
   system_->MessageAvoidsHero = false;

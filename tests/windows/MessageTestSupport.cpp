@@ -2,7 +2,7 @@
 
 #include "graphics/AuroraImage.h"
 #include "graphics/SystemGraphicMaker.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv::test {
 
@@ -13,7 +13,6 @@ void MessageFixture::SetUp() {
   system_->Scene = kSceneMenu;
   window_ = std::make_unique<TLcfMessageWindow>();
   window_->SoundPlayer = [this](TSystemSoundRole role) { sounds_.push_back(role); };
-  Game().MessageWindow = window_.get();
 }
 
 void MessageFixture::TearDown() {

@@ -3,6 +3,8 @@
 // and the gold window; and the message pool.
 #include <gtest/gtest.h>
 
+#include "scenebase/TestHost.h"
+
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -11,7 +13,7 @@
 
 #include "battlers/PictureFolder.h"
 #include "data/DataBaseObj.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "windows/MessagePool.h"
 #include "windows/MessageTestSupport.h"
 
@@ -325,7 +327,8 @@ TEST_F(MessageWindowTest, ChoicesMakeRoomForTheFace) {
 
 TEST_F(MessageWindowTest, InnRefusesTheStayWithoutEnoughGold) {
   int32_t gold = 50;
-  Game().PartyGold = [&gold] { return gold; };
+  testing::TTestHost host;
+  host.Gold = [&gold] { return gold; };
   std::optional<int> result;
   auto open_inn = [&] {
     Open({"One night, 100 G."});
@@ -473,7 +476,8 @@ TEST_F(MessageWindowTest, TransparentMessagesHaveNoFrameOrBackground) {
 
 TEST_F(MessageWindowTest, GoldWindowShowsInTheFieldAwayFromTheMessage) {
   DataBase().Vocabulary.Currency = "G";
-  Game().PartyGold = [] { return 321; };
+  testing::TTestHost host;
+  host.Gold = [] { return 321; };
   system_->Scene = kSceneField;
   system_->MessageAvoidsHero = false;
   struct Case {
@@ -517,7 +521,7 @@ TEST_F(MessageWindowTest, FaceLoadsTheCellTheSystemStateNames) {
   // right half + 2.
   pictures.Add("FaceSet/People.xyz", 192, 96,
                [](int x, int y) { return static_cast<uint8_t>((y / 48 * 4 + x / 48) * 10 + (x % 48 < 24 ? 1 : 2)); });
-  InstallMessageLinks();
+  InstallMessageLinks(*window_);
   system_->FaceName = "people";
   system_->FaceIndex = 5;
   system_->LoadFace();

@@ -2,7 +2,7 @@
 
 #include "data/DataBaseObj.h"
 #include "graphics/SystemGraphicMaker.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 
 namespace zorv::test {
 
@@ -15,7 +15,7 @@ void WindowFixture::SetUp() {
   graphic_->SystemSheet().LoadFromBitmap(MakeSystemBitmap());
   graphic_->System2Sheet().LoadFromBitmap(MakeSystem2Bitmap());
   graphic_->SetBoard(&display_->Board());
-  TGameGlobals& game = Game();
+  TGameContext& game = Game();
   game.Display = display_.get();
   game.Input = input_.get();
   game.System = system_.get();
@@ -24,7 +24,7 @@ void WindowFixture::SetUp() {
 }
 
 void WindowFixture::TearDown() {
-  Game() = TGameGlobals{};
+  Game() = TGameContext{};
   input_.reset();
   system_.reset();
   display_.reset();

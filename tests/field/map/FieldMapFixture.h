@@ -18,7 +18,8 @@
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
-#include "scenebase/GameGlobals.h"
+#include "field/LGD_World.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv::testing {
@@ -107,7 +108,7 @@ class FieldMapTest : public ::testing::Test {
     system_.Clear();
     Game().System = &system_;
     Game().CurrentMap = &current_;
-    Game().Map = &map_;
+    World().Map = &map_;
     Game().MapTree = nullptr;
     Game().GameFolder = folder_.string() + "/";
     map_.Player = &hero_;
@@ -118,7 +119,7 @@ class FieldMapTest : public ::testing::Test {
     map_.Events.Clear();
     Game().System = nullptr;
     Game().CurrentMap = nullptr;
-    Game().Map = nullptr;
+    World().Map = nullptr;
     Game().GameFolder.clear();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);

@@ -7,10 +7,11 @@
 
 #include "battlers/BattlerFixture.h"
 #include "battlers/PictureFolder.h"
-#include "data/RecordTestUtil.h"
 #include "data/ChunkBytes.h"
+#include "data/RecordTestUtil.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 
 namespace zorv {
 namespace {
@@ -30,9 +31,15 @@ class Party : public testing::BattlerTest {
     system_record.StartParty.clear();
     heroes.Reset();
     SetFieldView(&info);
-    Game().PartyInfo = &info;
-    Game().Teleport = &teleport;
+    World().Heroes = &heroes;
+    World().PartyInfo = &info;
+    World().Teleport = &teleport;
     info.Clear();
+  }
+
+  void TearDown() override {
+    World() = TLcfgWorld{};
+    BattlerTest::TearDown();
   }
 
   TLcfgPartyInfo info;

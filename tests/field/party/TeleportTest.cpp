@@ -9,7 +9,7 @@
 #include "data/LD_MapTree.h"
 #include "data/RecordTestUtil.h"
 #include "field/LGD_Teleport.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
@@ -99,7 +99,7 @@ TEST(Teleport, SavedChunksSurviveWritingAndReading) {
 }
 
 TEST(Teleport, TravellingLeavesTheVehicleAndGoesToTheParentOfAnArea) {
-  const TGameGlobals saved = Game();
+  const TGameContext saved = Game();
   TLcfMapTree tree;
   tree.GetOrCreate(2);
   TLcfMapTreeItem& area = tree.GetOrCreate(4);

@@ -28,11 +28,12 @@
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenebase/GameGlobals.h"
+#include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv::fieldtest {
@@ -73,17 +74,17 @@ class PlayerFieldTest : public ::testing::Test {
     TLcfGroundItem& water = DataBase().Terrain.GetOrCreate(kWaterTerrain);
     water.BoatPass = water.ShipPass = true;
 
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     game.System = &system_;
     game.CurrentMap = &current_;
-    game.Map = &map_;
+    World().Map = &map_;
     game.MapTree = &tree_;
     game.GameFolder = folder_.string() + "/";
-    game.Heroes = &heroes_;
-    game.PartyInfo = &party_info_;
-    game.Teleport = &teleport_;
-    game.CommonEvents = &common_events_;
-    game.FieldScene = &scene_;
+    World().Heroes = &heroes_;
+    World().PartyInfo = &party_info_;
+    World().Teleport = &teleport_;
+    World().CommonEvents = &common_events_;
+    World().FieldScene = &scene_;
     input_ = std::make_unique<TMultiInput>(platform_);
     game.Input = input_.get();
     system_.Clear();
@@ -96,9 +97,9 @@ class PlayerFieldTest : public ::testing::Test {
     player_ = std::make_unique<TLcfgParty>();
     for (int kind = kVehicleBoat; kind <= kVehicleAirship; ++kind) {
       ships_[static_cast<size_t>(kind - 1)] = std::make_unique<TLcfgShip>(kind);
-      game.Ships[kind - 1] = ships_[static_cast<size_t>(kind - 1)].get();
+      World().Ships[kind - 1] = ships_[static_cast<size_t>(kind - 1)].get();
     }
-    game.Party = player_.get();
+    World().Party = player_.get();
     InstallPlayerLinks();
     scene_.Shown = true;  // no fade-in without a display
     NewMap(20, 15);
@@ -107,7 +108,7 @@ class PlayerFieldTest : public ::testing::Test {
   void TearDown() override {
     map_.Events.Clear();
     display_.reset();
-    Game() = TGameGlobals{};
+    Game() = TGameContext{};
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }

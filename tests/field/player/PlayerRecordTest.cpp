@@ -6,6 +6,7 @@
 
 #include "data/ChunkBytes.h"
 #include "data/RecordTestUtil.h"
+#include "field/LGD_World.h"
 #include "field/player/PlayerFixture.h"
 
 namespace zorv::fieldtest {
@@ -22,7 +23,7 @@ class PlayerRecordTest : public PlayerFieldTest {};
 
 TEST_F(PlayerRecordTest, EveryChunkRoundTrips) {
   // Without a game map the records are read alone (no map to load).
-  Game().Map = nullptr;
+  World().Map = nullptr;
   current_.SaveCount = 9;
   DataBase().System.SaveCount = 7;
   TLcfgParty player, freshPlayer;
@@ -70,7 +71,7 @@ TEST_F(PlayerRecordTest, ANewGamesPlayerAndVehicles) {
 }
 
 TEST_F(PlayerRecordTest, ChunksBuiltByHandLandInTheirFields) {
-  Game().Map = nullptr;
+  World().Map = nullptr;
   TLcfgParty player;
   ReadRecord(player, RecordBytes({Chunk(102, {1}), IntChunk(103, 2), IntChunk(105, 5), Chunk(111, {0}),
                                   IntChunk(112, 1000), IntChunk(121, 64), IntChunk(124, 321), Chunk(125, {1})}));

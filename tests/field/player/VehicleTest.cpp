@@ -4,6 +4,7 @@
 // music each of them plays.
 #include <gtest/gtest.h>
 
+#include "field/LGD_World.h"
 #include "field/player/PlayerFixture.h"
 
 namespace zorv::fieldtest {
@@ -225,7 +226,7 @@ TEST_F(VehicleTest, AnUnfinishedBoardingIsGivenUpByTheMenusTeleport) {
 }
 
 TEST_F(VehicleTest, AVehiclesGraphicIsTheDatabasesUnlessAnEventGaveItAnother) {
-  Game().Map = nullptr;  // no sheet cache: the names are only noted
+  World().Map = nullptr;  // no sheet cache: the names are only noted
   DataBase().System.BoatName = "Boats";
   DataBase().System.BoatIndex = 3;
   TLcfgShip boat(kVehicleBoat);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "assets/AssetLookup.h"
+#include "field/LGD_World.h"
 #include "field/player/PlayerFixture.h"
 #include "graphics/AuroraXyz.h"
 #include "graphics/GR_System.h"
@@ -151,7 +152,7 @@ class TimerDrawTest : public PlayerFieldTest {
     graphic_->System2Sheet().LoadFromBitmap(test::MakeSystem2Bitmap());
     graphic_->SetBoard(&Game().Display->Board());
     Game().SystemGraphic = graphic_;
-    Game().MessageWindow = &window_;
+    World().MessageWindow = &window_;
   }
 
   // Draws the field with timer 1 as it is and once more without it; the

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "data/LD_MoveRoute.h"
+#include "field/LGD_World.h"
 #include "field/player/PlayerFixture.h"
 #include "graphics/GR_System.h"
 #include "graphics/SystemGraphicMaker.h"
@@ -44,7 +45,7 @@ class FieldSceneTest : public PlayerFieldTest {
     if (Game().Display != nullptr) graphic_->SetBoard(&Game().Display->Board());
     Game().SystemGraphic = graphic_;
     window_ = std::make_unique<TLcfMessageWindow>();
-    Game().MessageWindow = window_.get();
+    World().MessageWindow = window_.get();
   }
 
   std::optional<TLcfgBattleSetup> battle_;

@@ -10,6 +10,7 @@
 
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "field/player/PlayerFixture.h"
 
 namespace zorv::fieldtest {
@@ -124,8 +125,8 @@ TEST_F(TeleportTest, ATeleportWaitsWhileThePartyStepsOffAVehicle) {
 TEST_F(TeleportTest, TheSameMapKeepsPicturesFlashAndWeatherAnotherMapDropsThem) {
   TLcfgScreen screen;
   TLcfgPicture pictures;
-  Game().Screen = &screen;
-  Game().Pictures = &pictures;
+  World().Screen = &screen;
+  World().Pictures = &pictures;
   pictures.Items(0)->Name = "Sun";
   screen.FlashScreen(31, 0, 0, 20, 60, false);
   screen.SetWeather(kWeatherRain, 1);
@@ -143,8 +144,8 @@ TEST_F(TeleportTest, TheSameMapKeepsPicturesFlashAndWeatherAnotherMapDropsThem) 
   EXPECT_EQ(screen.FlashMode, kFlashStopped);
   EXPECT_EQ(screen.FlashFrames, 0);
   EXPECT_EQ(screen.WeatherType, kWeatherNone);
-  Game().Screen = nullptr;
-  Game().Pictures = nullptr;
+  World().Screen = nullptr;
+  World().Pictures = nullptr;
 }
 
 TEST_F(TeleportTest, ATeleportOnTheSameMapKeepsTheEventsAndTheMusic) {

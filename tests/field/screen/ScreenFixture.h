@@ -16,6 +16,7 @@
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "field/map/FieldMapFixture.h"
 #include "graphics/AuroraXyz.h"
 
@@ -59,17 +60,17 @@ class ScreenTest : public FieldMapTest {
     FieldMapTest::SetUp();
     SeedRandom(1234);
     screen_ = std::make_unique<TLcfgScreen>();
-    Game().Screen = screen_.get();
-    Game().Pictures = &pictures_;
-    Game().Panorama = &panorama_;
+    World().Screen = screen_.get();
+    World().Pictures = &pictures_;
+    World().Panorama = &panorama_;
     GameAssets() = TAssetLookup(folder_.string() + "/", "");
     InstallScreenLinks(map_);
   }
 
   void TearDown() override {
-    Game().Screen = nullptr;
-    Game().Pictures = nullptr;
-    Game().Panorama = nullptr;
+    World().Screen = nullptr;
+    World().Pictures = nullptr;
+    World().Panorama = nullptr;
     GameAssets() = TAssetLookup();
     BattlerHooks().FlashScreen = nullptr;
     BattlerHooks().ShakeScreen = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
@@ -39,8 +40,7 @@ class BattleCommandsTest : public WorldTest {
     DataBase().System.EscapeSound.Name = "Run";
     DataBase().System.MonsterDefeatedSound.Name = "Defeat";
     party_.AddMember(2);
-    Game().Monsters = &monsters_;
-    Game().BattleScripter = &battle_;
+    BattleGroup() = &monsters_;
     battle_.Commands = &commands_;
     WorldLinks().BattleEscapeAllowed = [this] { return escape_allowed_; };
     WorldLinks().SetEscapeChance = [this](int percent) { escape_chance_ = percent; };

@@ -23,7 +23,9 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "graphics/AuroraXyz.h"
+#include "scenebase/TestHost.h"
 #include "script/LGD_ScripterWorld.h"
 #include "script/ScripterFixture.h"
 
@@ -33,7 +35,7 @@ class WorldTest : public ScripterTest {
  protected:
   void SetUp() override {
     ScripterTest::SetUp();
-    TGameGlobals& game = Game();
+    TGameContext& game = Game();
     for (int32_t id : {1, 2, 3}) {
       TLcfMapTreeItem& node = tree_.GetOrCreate(id);
       node.Name = "Map" + std::to_string(id);
@@ -43,21 +45,21 @@ class WorldTest : public ScripterTest {
     teleport_.Clear();
     screen_.Clear();
     pictures_.Reset();
-    game.Teleport = &teleport_;
-    game.Screen = &screen_;
-    game.Pictures = &pictures_;
+    World().Teleport = &teleport_;
+    World().Screen = &screen_;
+    World().Pictures = &pictures_;
     player_ = std::make_unique<TLcfgParty>();
     for (int kind = kVehicleBoat; kind <= kVehicleAirship; ++kind) {
       ships_[static_cast<size_t>(kind - 1)] = std::make_unique<TLcfgShip>(kind);
-      game.Ships[kind - 1] = ships_[static_cast<size_t>(kind - 1)].get();
+      World().Ships[kind - 1] = ships_[static_cast<size_t>(kind - 1)].get();
     }
-    game.Party = player_.get();
+    World().Party = player_.get();
     GameAssets() = TAssetLookup(folder_.string() + "/", "");
     InstallPlayerLinks();
     InstallWorldLinks();
     ForgetLastSound();
     party_.AddMember(1);
-    game.PartyGold = [this] { return party_.Gold; };
+    host_.Gold = [this] { return party_.Gold; };
     field_.Shown = true;
     field_.Links.UpdateMapInterpreter = [this] { scripter_.RunMap(); };
     display_->Board().Brightness = 0;
@@ -143,6 +145,7 @@ class WorldTest : public ScripterTest {
     return -1;
   }
 
+  testing::TTestHost host_;
   TLcfMapTree tree_;
   TLcfgTeleport teleport_;
   TLcfgScreen screen_;

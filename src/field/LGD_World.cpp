@@ -1,0 +1,10 @@
+#include "field/LGD_World.h"
+
+namespace zorv {
+
+TLcfgWorld& World() {
+  static TLcfgWorld world;
+  return world;
+}
+
+}  // namespace zorv
