@@ -58,6 +58,7 @@ TGameWiring::~TGameWiring() {
   if (World().MessageWindow == window_.get()) World().MessageWindow = nullptr;
   if (World().MessagePool == pool_.get()) World().MessagePool = nullptr;
   if (Game().Host == this) Game().Host = TGameContext::NeutralHost();
+  if (&ScripterHost() == this) SetScripterHost(nullptr);
   BattlerHooks().AddMessage = nullptr;
 }
 
@@ -70,6 +71,16 @@ bool TGameWiring::PlayerScreenFocus(int& x, int& y) {
 }
 
 int32_t TGameWiring::PartyGold() { return World().PartyInfo != nullptr ? World().PartyInfo->Gold : 0; }
+
+bool TGameWiring::BattleEscapeAllowed() { return battle_ != nullptr && battle_->EscapeAllowed; }
+
+TLcfScene* TGameWiring::BattleScene() { return battle_; }
+
+void TGameWiring::OpenSaveScene(bool saving) {
+  if (save_scene_ == nullptr) return;
+  save_scene_->OpenedForSaving = saving;
+  save_scene_->ReturnToMenu = false;
+}
 
 void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
                           TLcfgScripter& mapScripter) {
@@ -98,12 +109,9 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
     battle.EventBattle = setup.EventBattle;
     battle.NoEndTransition = setup.NoEndTransition;
   };
-  WorldLinks().OpenSaveScene = [&saveScene](bool saving) {
-    saveScene.OpenedForSaving = saving;
-    saveScene.ReturnToMenu = false;
-  };
-  WorldLinks().BattleScene = [&battle]() -> TLcfScene* { return &battle; };
-  WorldLinks().BattleEscapeAllowed = [&battle] { return battle.EscapeAllowed; };
+  battle_ = &battle;
+  save_scene_ = &saveScene;
+  SetScripterHost(this);
 }
 
 void TGameWiring::AddState(TJson& state) const {

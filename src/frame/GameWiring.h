@@ -8,6 +8,7 @@
 
 #include "data/Json.h"
 #include "scenebase/GameContext.h"
+#include "script/LGD_ScripterHost.h"
 
 namespace zorv {
 
@@ -18,9 +19,11 @@ class TLcfBattleScene;
 class TLcfSaveFileScene;
 class TLcfgScripter;
 
-// It is also the game host of the context: the answers the scene base and
-// the windows need from the map and the party.
-class TGameWiring final : public TGameHost {
+// It is also the host of every layer that calls up, installed here and
+// nowhere else: the answers the scene base and the windows need from the map
+// and the party, and what the interpreters ask of the scenes. Where a scene
+// is not built yet (the battle), the host's neutral answer stands.
+class TGameWiring final : public TGameHost, public TLcfgScripterHost {
  public:
   // Creates the message window and pool and puts them into the world.
   TGameWiring();
@@ -36,13 +39,21 @@ class TGameWiring final : public TGameHost {
   // The field, screen, interpreter and audio state for --state-out.
   void AddState(TJson& state) const;
 
+  // --- TGameHost ---
   bool PlayerScreenFocus(int& x, int& y) override;
   [[nodiscard]] int32_t PartyGold() override;
+
+  // --- TLcfgScripterHost ---
+  [[nodiscard]] bool BattleEscapeAllowed() override;
+  [[nodiscard]] TLcfScene* BattleScene() override;
+  void OpenSaveScene(bool saving) override;
 
  private:
   std::unique_ptr<TLcfMessageWindow> window_;
   std::unique_ptr<TLcfMessagePool> pool_;
   const TLcfgScripter* map_scripter_ = nullptr;
+  TLcfBattleScene* battle_ = nullptr;
+  TLcfSaveFileScene* save_scene_ = nullptr;
 };
 
 }  // namespace zorv

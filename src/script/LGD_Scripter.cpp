@@ -20,7 +20,7 @@
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "scenebase/GameContext.h"
-#include "script/LGD_ScripterLinks.h"
+#include "script/LGD_ScripterHost.h"
 #include "systemstate/LGD_System.h"
 #include "windows/MessagePool.h"
 #include "windows/MessageWindow.h"
@@ -104,7 +104,6 @@ TLcfgEventItem* FindEvent(int32_t id) { return World().Map != nullptr ? World().
 
 bool PauseKeyHeld() {
   if (!Game().TestPlayMode) return false;
-  if (ScripterLinks().PauseKeyHeld) return ScripterLinks().PauseKeyHeld();
   return Game().Display != nullptr && Game().Display->Platform().KeyHeld(platform::Key::F10);
 }
 
@@ -637,7 +636,7 @@ void TLcfgScripter::ReadFromStream(TStreamReader& stream) {
 }
 
 void TLcfgScripter::RunMap() {
-  if (ScripterLinks().MonstersMayStart && !ScripterLinks().MonstersMayStart()) return;
+  if (!ScripterHost().MonstersMayStart()) return;
   const uint8_t scene = CurrentScene();
   TakeCharged();
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
@@ -799,7 +798,7 @@ void TLcfgBattleScripter::RunBattle() {
       return;
     }
     if (!Step()) {
-      if (ScripterLinks().ClearCheckEvents) ScripterLinks().ClearCheckEvents();
+      ScripterHost().ClearCheckEvents();
       return;
     }
     iteration += TakeCharged();
@@ -884,7 +883,7 @@ bool PageConditionsHold(const TLcfBattleEventTrigger& t, const TLcfgUnitItem* ba
   }
   if (has(kBattleEventCommand)) {
     const TLcfgPlayerItem* hero = HeroWithId(t.CommandHeroID);
-    const int32_t last = ScripterLinks().HeroLastCommand ? ScripterLinks().HeroLastCommand(t.CommandHeroID) : 0;
+    const int32_t last = ScripterHost().HeroLastCommand(t.CommandHeroID);
     if (battler == nullptr || hero == nullptr || battler != hero || last != t.CommandID) return false;
   }
   return true;

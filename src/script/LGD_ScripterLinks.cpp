@@ -8,14 +8,27 @@
 #include "field/LS_Field.h"
 #include "scenebase/GameContext.h"
 #include "script/LGD_Scripter.h"
+#include "script/LGD_ScripterHost.h"
 #include "windows/MessageWindow.h"
 
 namespace zorv {
 
-TLcfgScripterLinks& ScripterLinks() {
-  static TLcfgScripterLinks links;
-  return links;
+namespace {
+
+TLcfgScripterHost*& InstalledHost() {
+  static TLcfgScripterHost* host = nullptr;
+  return host;
 }
+
+}  // namespace
+
+TLcfgScripterHost& ScripterHost() {
+  static TLcfgScripterHost neutral;
+  TLcfgScripterHost* host = InstalledHost();
+  return host != nullptr ? *host : neutral;
+}
+
+void SetScripterHost(TLcfgScripterHost* host) { InstalledHost() = host; }
 
 void InstallScripterLinks(TLcfgScripter& mapScripter) {
   if (TLcfgMap* map = World().Map) {

@@ -9,7 +9,7 @@
 #include "data/Random.h"
 #include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
-#include "script/LGD_ScripterLinks.h"
+#include "script/LGD_ScripterHost.h"
 #include "script/LGD_ScripterSupport.h"
 
 namespace zorv {
@@ -75,20 +75,20 @@ int PartyIndexOf(const TLcfgPartyInfo& party, int32_t hero) {
 
 void ChangeParty(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   TLcfgPartyInfo& party = Party();
-  const TLcfgScripterLinks& links = ScripterLinks();
+  TLcfgScripterHost& host = ScripterHost();
   const bool battle = scripter::InBattleScene();
   const int32_t hero = Value(line.Arg(1), line.Arg(2));
   // The heroes waiting for their command, by ID, to find them again after
   // the party has moved up.
   std::vector<int32_t> pending;
-  if (battle && links.PendingHeroes) {
-    for (int32_t place : links.PendingHeroes()) pending.push_back(place < 0 ? -1 : party.MemberIdAt(place));
+  if (battle) {
+    for (int32_t place : host.PendingHeroes()) pending.push_back(place < 0 ? -1 : party.MemberIdAt(place));
   }
   const int size_before = party.MemberCount();
   if (line.Arg(0) == 0) {
     Hero(hero);  // a hero the game lacks is an error here, not when shown
     party.AddMember(hero);
-    if (battle && links.PlacePartyAgain) links.PlacePartyAgain();
+    if (battle) host.PlacePartyAgain();
   } else if (line.Arg(0) == 1) {
     party.RemoveMember(hero);
   }
@@ -102,8 +102,8 @@ void ChangeParty(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, co
       const int index = id > 0 ? PartyIndexOf(party, id) : -1;
       if (index >= 0) places[next++] = index;
     }
-    if (links.SetPendingHeroes) links.SetPendingHeroes(places);
-    if (links.RebuildBattleStatus) links.RebuildBattleStatus();
+    host.SetPendingHeroes(places);
+    host.RebuildBattleStatus();
   }
 }
 

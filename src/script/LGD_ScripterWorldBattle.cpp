@@ -16,7 +16,6 @@
 #include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
-#include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterSupport.h"
 #include "script/LGD_ScripterWorld.h"
 
@@ -62,7 +61,7 @@ TLcfgMonsterItem& MonsterAt(int32_t position) { return Monsters().MonsterAt(posi
 int32_t BattleCondition() { return BattleGroup() != nullptr ? BattleGroup()->BattleCondition : 0; }
 
 void SetEscapeChance(int percent) {
-  if (WorldLinks().SetEscapeChance) WorldLinks().SetEscapeChance(percent);
+  ScripterHost().SetEscapeChance(percent);
 }
 
 void Flee(TLcfgMonsterItem& monster) {
@@ -76,19 +75,19 @@ void ForceFlee(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, cons
   // Outside a battle there is nobody to flee, and stopping the monsters
   // would keep the map's events from running until the next battle.
   if (!scripter::InBattleScene()) return;
-  const TLcfgWorldLinks& links = WorldLinks();
-  if (!links.BattleEscapeAllowed || !links.BattleEscapeAllowed()) return;
+  TLcfgScripterHost& host = ScripterHost();
+  if (!host.BattleEscapeAllowed()) return;
   const bool strict = line.ArgCount() >= 3 && line.Arg(2) != 0;
   const int32_t condition = BattleCondition();
   switch (line.Arg(0)) {
     case 0: {
       if (strict && condition == kConditionPincer) return;
       SetEscapeChance(kSureEscape);
-      if (links.StopMonsters) links.StopMonsters();
+      host.StopMonsters();
       const TLcfgPartyInfo& party = Party();
       for (int i = 0; i < party.MemberCount(); ++i) {
         TLcfgPlayerItem* hero = party.MemberAt(i);
-        if (hero != nullptr && !hero->Incapacitated() && links.AttemptPartyEscape) links.AttemptPartyEscape(*hero);
+        if (hero != nullptr && !hero->Incapacitated()) host.AttemptPartyEscape(*hero);
       }
       break;
     }
@@ -167,7 +166,7 @@ void ShowMonster(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, co
 }
 
 void BattleBackground(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (WorldLinks().SetBattleBackdrop) WorldLinks().SetBattleBackdrop(line.Text);
+  ScripterHost().SetBattleBackdrop(line.Text);
 }
 
 void BattleAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
@@ -196,13 +195,13 @@ void BattleAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
 }
 
 void EndBattle(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& /*line*/) {
-  if (WorldLinks().EndBattle) WorldLinks().EndBattle(kBattleAborted);
+  ScripterHost().EndBattle(kBattleAborted);
 }
 
 // --- The battle conditional branch ---
 
 TLcfgLastBattleCommand LastCommand() {
-  return WorldLinks().LastCommand ? WorldLinks().LastCommand() : TLcfgLastBattleCommand{};
+  return ScripterHost().LastCommand();
 }
 
 bool BattleConditionHolds(const TLcfEventScriptLine& line) {
@@ -225,7 +224,7 @@ bool BattleConditionHolds(const TLcfEventScriptLine& line) {
     case 5: {
       const TLcfgLastBattleCommand last = LastCommand();
       if (last.HeroId != line.Arg(1)) return false;
-      const int32_t command = ScripterLinks().HeroLastCommand ? ScripterLinks().HeroLastCommand(last.HeroId) : 0;
+      const int32_t command = ScripterHost().HeroLastCommand(last.HeroId);
       return command == line.Arg(2);
     }
     default:

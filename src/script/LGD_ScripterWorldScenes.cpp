@@ -104,7 +104,7 @@ void StartBattle(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcf
   const TLcfgResultSlot slot = TLcfgBaseScripter::BranchSlot(frame, line);
   frame.BranchResult(line.Indent);
   scripter.BattleResultSlot = slot;
-  if (WorldLinks().BattleResultTarget) WorldLinks().BattleResultTarget(scripter.ResultTarget(slot));
+  ScripterHost().SetBattleResultTarget(scripter.ResultTarget(slot));
   field->Battle = setup;
   field->StartBattle();
   // The battle keeps the command's condition, not one rolled from the
@@ -124,7 +124,7 @@ void OpenShop(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEve
   for (int i = 4; i < line.ArgCount(); ++i) request.Goods.push_back(line.Arg(i));
   frame.BranchResult(line.Indent);
   request.ResultTarget = scripter.ResultTarget(TLcfgBaseScripter::BranchSlot(frame, line));
-  if (WorldLinks().OpenShop) WorldLinks().OpenShop(request);
+  ScripterHost().OpenShop(request);
   ReleaseMessageWindow();
   system.Scene = kSceneShop;
 }
@@ -172,7 +172,7 @@ void Inn(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScr
 }
 
 void NameInput(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
-  if (WorldLinks().OpenNameInput) WorldLinks().OpenNameInput(line.Arg(0), line.Arg(1), line.Arg(2) != 0);
+  ScripterHost().OpenNameInput(line.Arg(0), line.Arg(1), line.Arg(2) != 0);
   ReleaseMessageWindow();
   System().Scene = kSceneName;
 }
@@ -180,7 +180,7 @@ void NameInput(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, cons
 // --- Save, menu, game over, title ---
 
 void OpenSaveMenu(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& /*line*/) {
-  if (WorldLinks().OpenSaveScene) WorldLinks().OpenSaveScene(true);
+  ScripterHost().OpenSaveScene(true);
   // Saving shows nothing: the map does not fade out for it.
   if (World().FieldScene != nullptr) World().FieldScene->SaveSceneWithoutFade = true;
   System().Scene = kSceneSaveFile;
@@ -195,7 +195,7 @@ void GameOver(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const
   system.PlayMusic(system.SystemMusic(TSystemMusicRole::GameOver));
   TLcfScene* scene = nullptr;
   if (scripter::InBattleScene()) {
-    if (WorldLinks().BattleScene) scene = WorldLinks().BattleScene();
+    scene = ScripterHost().BattleScene();
   } else {
     scene = World().FieldScene;
   }

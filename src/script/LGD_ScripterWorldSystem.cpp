@@ -124,7 +124,7 @@ void EndEventProcessing(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/,
   const int32_t action = system.VariableCount() >= kVariableEndAction ? system.GetVariable(kVariableEndAction) : 0;
   if (action == kEndActionLoad) {
     // The script goes on when the player comes back without loading.
-    if (WorldLinks().OpenSaveScene) WorldLinks().OpenSaveScene(false);
+    ScripterHost().OpenSaveScene(false);
     system.Scene = kSceneSaveFile;
     return;
   }
@@ -148,11 +148,6 @@ void EraseEvent(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const T
 void scripter::ReleaseMessageWindow() {
   TLcfMessageWindow* window = World().MessageWindow;
   if (window != nullptr && window->IsSetUp()) window->Release();
-}
-
-TLcfgWorldLinks& WorldLinks() {
-  static TLcfgWorldLinks links;
-  return links;
 }
 
 void RegisterSystemCommands(TLcfgCommandTable& table) {

@@ -398,11 +398,10 @@ TEST_F(DataCommandsTest, InBattleTheHeroesWaitingForCommandsMoveUpWithTheParty) 
   system_.Scene = kSceneBattle;
   std::vector<int32_t> pending = {0, 2, -1};
   int placed = 0, rebuilt = 0;
-  TLcfgScripterLinks& links = ScripterLinks();
-  links.PendingHeroes = [&pending] { return pending; };
-  links.SetPendingHeroes = [&pending](const std::vector<int32_t>& places) { pending = places; };
-  links.PlacePartyAgain = [&placed] { ++placed; };
-  links.RebuildBattleStatus = [&rebuilt] { ++rebuilt; };
+  scripter_host_.PendingHeroesAnswer = [&pending] { return pending; };
+  scripter_host_.OnSetPendingHeroes = [&pending](const std::vector<int32_t>& places) { pending = places; };
+  scripter_host_.OnPlacePartyAgain = [&placed] { ++placed; };
+  scripter_host_.OnRebuildBattleStatus = [&rebuilt] { ++rebuilt; };
   scripter_.Start(0, Script({Cmd(10330, 0, {1, 0, 2}), End()}));
   while (scripter_.IsBusy()) scripter_.Step();
   // Alex (place 0) stays first; Cora, third before, is now second.

@@ -182,8 +182,7 @@ TEST_F(RunTest, ARequestedSceneStopsTheRunForTheFrame) {
 }
 
 TEST_F(RunTest, ThePauseKeyEndsTheScriptInTestPlayOnly) {
-  bool held = true;
-  ScripterLinks().PauseKeyHeld = [&held] { return held; };
+  platform_.InjectKey(platform::Key::F10, true);
   Enter(2, 2);
   hero_.StartForcedRoute(Route({1, 1}), 8, false, false);
   scripter_.Start(0, Script({Cmd(kWaitFrames, 0, {1}), Trace(1), End()}));
@@ -198,7 +197,7 @@ TEST_F(RunTest, ThePauseKeyEndsTheScriptInTestPlayOnly) {
 
 TEST_F(RunTest, TheMapInterpreterWaitsForTheBattleFlagAndTheVehicles) {
   bool may_start = false;
-  ScripterLinks().MonstersMayStart = [&may_start] { return may_start; };
+  scripter_host_.MonstersMayStartAnswer = [&may_start] { return may_start; };
   TLcfgParty player;
   TLcfgShip airship(kVehicleAirship);
   World().Party = &player;
@@ -386,7 +385,7 @@ TEST_F(BattleRunTest, PagesStartOnceAtTheMomentsThatConsiderThem) {
 
 TEST_F(BattleRunTest, NoCommandRunsWhileNoMonsterLives) {
   bool cleared = false;
-  ScripterLinks().ClearCheckEvents = [&cleared] { cleared = true; };
+  scripter_host_.OnClearCheckEvents = [&cleared] { cleared = true; };
   battle_.Start(0, Script({Trace(1), Cmd(kWaitFrames, 0, {1}), Trace(2), End()}));
   monsters_.MonsterAt(0).HP = 0;
   battle_.RunBattle();

@@ -93,7 +93,6 @@ void ScripterTest::SetUp() {
 }
 
 void ScripterTest::TearDown() {
-  ScripterLinks() = TLcfgScripterLinks{};
   BattlerHooks() = TBattlerHooks{};
   SetFieldView(nullptr);
   scripter_.Clear();

@@ -25,6 +25,7 @@
 #include "graphics/SystemGraphicMaker.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "script/TestScripterHost.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
 #include "script/LGD_ScripterLinks.h"
@@ -116,6 +117,7 @@ class ScripterTest : public FieldMapTest {
   TLcfgCommonEvent commons_;
   TLcfFieldScene field_;
   TLcfgScripter scripter_;
+  testing::TTestScripterHost scripter_host_;
   TLcfgCommandTable commands_;
 };
 

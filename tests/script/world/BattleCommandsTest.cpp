@@ -42,14 +42,14 @@ class BattleCommandsTest : public WorldTest {
     party_.AddMember(2);
     BattleGroup() = &monsters_;
     battle_.Commands = &commands_;
-    WorldLinks().BattleEscapeAllowed = [this] { return escape_allowed_; };
-    WorldLinks().SetEscapeChance = [this](int percent) { escape_chance_ = percent; };
-    WorldLinks().StopMonsters = [this] { ++stopped_; };
-    WorldLinks().AttemptPartyEscape = [this](TLcfgPlayerItem& hero) { escapes_.push_back(hero.ID); };
-    WorldLinks().SetBattleBackdrop = [this](const std::string& name) { backdrop_ = name; };
-    WorldLinks().EndBattle = [this](int result) { ended_ = result; };
-    WorldLinks().LastCommand = [this] { return last_; };
-    ScripterLinks().HeroLastCommand = [this](int32_t hero) { return hero == last_.HeroId ? hero_command_ : 0; };
+    scripter_host_.BattleEscapeAllowedAnswer = [this] { return escape_allowed_; };
+    scripter_host_.OnSetEscapeChance = [this](int percent) { escape_chance_ = percent; };
+    scripter_host_.OnStopMonsters = [this] { ++stopped_; };
+    scripter_host_.OnAttemptPartyEscape = [this](TLcfgPlayerItem& hero) { escapes_.push_back(hero.ID); };
+    scripter_host_.OnSetBattleBackdrop = [this](const std::string& name) { backdrop_ = name; };
+    scripter_host_.OnEndBattle = [this](int result) { ended_ = result; };
+    scripter_host_.LastCommandAnswer = [this] { return last_; };
+    scripter_host_.HeroLastCommandAnswer = [this](int32_t hero) { return hero == last_.HeroId ? hero_command_ : 0; };
     NewBattle();
   }
 

@@ -38,7 +38,7 @@ class SceneCommandsTest : public WorldTest {
     DataBase().Terrain.GetOrCreate(1).BackdropName = "Grass";
     DataBase().Terrain.GetOrCreate(2).BackdropName = "Sea";
     field_.Links.SetUpBattle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
-    WorldLinks().BattleResultTarget = [this](std::function<void(int)> target) { result_ = std::move(target); };
+    scripter_host_.OnBattleResultTarget = [this](std::function<void(int)> target) { result_ = std::move(target); };
     NewMap(20, 15);
     EnterMap(1, 8, 8);
   }
@@ -266,7 +266,7 @@ TEST_F(InnTest, AnUnknownMessageSetUsesTheFirst) {
 
 TEST_F(SceneCommandsTest, TheShopGetsItsGoodsAndReportsATrade) {
   TLcfgShopRequest request;
-  WorldLinks().OpenShop = [&request](const TLcfgShopRequest& r) { request = r; };
+  scripter_host_.OnOpenShop = [&request](const TLcfgShopRequest& r) { request = r; };
   StartWithCases(Do(10720, {1, 2, 0, 0, 5, 6, 7}), {kTraded, kNotTraded}, kShopCasesEnd);
   WorldFrame();
   EXPECT_EQ(system_.Scene, kSceneShop);
@@ -293,13 +293,13 @@ TEST_F(SceneCommandsTest, TheShopGetsItsGoodsAndReportsATrade) {
 TEST_F(SceneCommandsTest, NameInputSaveAndMainMenu) {
   int32_t hero = 0, letters = 0;
   bool shown = false;
-  WorldLinks().OpenNameInput = [&](int32_t h, int32_t l, bool s) {
+  scripter_host_.OnOpenNameInput = [&](int32_t h, int32_t l, bool s) {
     hero = h;
     letters = l;
     shown = s;
   };
   int saves = 0;
-  WorldLinks().OpenSaveScene = [&saves](bool saving) { saves += saving ? 1 : 100; };
+  scripter_host_.OnOpenSaveScene = [&saves](bool saving) { saves += saving ? 1 : 100; };
   EXPECT_FALSE(Run({Do(10740, {3, 1, 1}), Trace(1)}, 1));
   EXPECT_EQ(system_.Scene, kSceneName);
   EXPECT_EQ(hero, 3);

@@ -371,7 +371,7 @@ TEST_F(WorldCommandsTest, EndEventProcessingReadsTheReservedVariable) {
   NewGame(nullptr);
   bool opened_for_saving = true;
   int opened = 0;
-  WorldLinks().OpenSaveScene = [&](bool saving) {
+  scripter_host_.OnOpenSaveScene = [&](bool saving) {
     opened_for_saving = saving;
     ++opened;
   };

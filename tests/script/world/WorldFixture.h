@@ -66,7 +66,6 @@ class WorldTest : public ScripterTest {
   }
 
   void TearDown() override {
-    WorldLinks() = TLcfgWorldLinks{};
     ForgetLastSound();
     GameAssets() = TAssetLookup();
     ScripterTest::TearDown();
