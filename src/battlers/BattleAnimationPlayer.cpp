@@ -49,10 +49,10 @@ void TLcfgAnimationPlayer::Update(const TFlashTarget& flashTarget, const TShakeT
   }
   const int index = frame_count_ / 2;
   const TAnimationTiming timing = AnimationTimingAt(animation, index);
-  TBattlerHooks& hooks = BattlerHooks();
+  TLcfgBattlerHost& host = BattlerHost();
   // A flash holds for the frame it is set in; the table fades it.
-  if (timing.ScreenLevel > 0 && hooks.FlashScreen) {
-    hooks.FlashScreen(timing.ScreenRed, timing.ScreenGreen, timing.ScreenBlue, timing.ScreenLevel, 1);
+  if (timing.ScreenLevel > 0) {
+    host.FlashScreen(timing.ScreenRed, timing.ScreenGreen, timing.ScreenBlue, timing.ScreenLevel, 1);
   }
   if (timing.TargetLevel > 0 && target_ != kAnimationTargetScreen && flashTarget) {
     flashTarget(target_, timing.TargetRed, timing.TargetGreen, timing.TargetBlue, timing.TargetLevel);
@@ -61,10 +61,10 @@ void TLcfgAnimationPlayer::Update(const TFlashTarget& flashTarget, const TShakeT
     // A new frame index: shakes start once, the graphic moves on.
     if (timing.Shake == kAnimationScopeTarget && target_ != kAnimationTargetScreen && shakeTarget) {
       shakeTarget(target_);
-    } else if (timing.Shake == kAnimationScopeScreen && hooks.ShakeScreen) {
-      hooks.ShakeScreen(kAnimationShakeStrength, kAnimationShakeSpeed, kAnimationShakeFrames);
+    } else if (timing.Shake == kAnimationScopeScreen) {
+      host.ShakeScreen(kAnimationShakeStrength, kAnimationShakeSpeed, kAnimationShakeFrames);
     }
-    if (hooks.AdvanceAnimation) hooks.AdvanceAnimation(*this, index);
+    host.AdvanceAnimation(*this, index);
   }
   ++frame_count_;
 }

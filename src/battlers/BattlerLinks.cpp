@@ -43,9 +43,21 @@ TLcfgMonster*& BattleGroup() {
   return group;
 }
 
-TBattlerHooks& BattlerHooks() {
-  static TBattlerHooks hooks;
-  return hooks;
+namespace {
+
+TLcfgBattlerHost*& InstalledHost() {
+  static TLcfgBattlerHost* host = nullptr;
+  return host;
 }
+
+}  // namespace
+
+TLcfgBattlerHost& BattlerHost() {
+  static TLcfgBattlerHost neutral;
+  TLcfgBattlerHost* host = InstalledHost();
+  return host != nullptr ? *host : neutral;
+}
+
+void SetBattlerHost(TLcfgBattlerHost* host) { InstalledHost() = host; }
 
 }  // namespace zorv

@@ -1,11 +1,11 @@
 // What the battlers need from the layers above them: the party with its
 // inventory (the field's party object implements `TLcfgFieldView`), and the
-// message pool, the system font, the screen effects, the battle animation
-// graphic and the battle sprites, which register hooks here at start-up.
-// Without a registered view the party is empty; unset hooks do nothing.
+// message pool, the screen effects, the battle animation graphic and the
+// battle sprites (`TLcfgBattlerHost`, which the frame implements). Without a
+// registered view the party is empty; without a host the neutral answers
+// hold.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace zorv {
@@ -56,22 +56,27 @@ TLcfgFieldView& FieldView();
 // nullptr goes back to the empty one.
 void SetFieldView(TLcfgFieldView* view);
 
-struct TBattlerHooks {
-  // One message of the message pool; an empty text ends the page.
-  std::function<void(const std::string& text)> AddMessage;
-  // Draws text at (0, 0) of a cleared popup sheet with the system font in a
-  // font colour, taking the font sheet's palette.
-  std::function<void(TAuroraSheet& sheet, const std::string& text, int colour)> DrawPopupText;
+class TLcfgBattlerHost {
+ public:
+  virtual ~TLcfgBattlerHost() = default;
+  // One message of the message pool; an empty text ends the page (neutral:
+  // dropped).
+  virtual void AddMessage(const std::string& /*text*/) {}
   // The screen's flash and shake (colours 0-31, strength, frames).
-  std::function<void(int red, int green, int blue, int strength, int frames)> FlashScreen;
-  std::function<void(int strength, int speed, int frames)> ShakeScreen;
+  virtual void FlashScreen(int /*red*/, int /*green*/, int /*blue*/, int /*strength*/, int /*frames*/) {}
+  virtual void ShakeScreen(int /*strength*/, int /*speed*/, int /*frames*/) {}
+
+  // --- The battle scene (not built yet) ---
   // A battle animation player reached a new frame index: the animation
   // graphic advances to it and plays its sounds.
-  std::function<void(TLcfgAnimationPlayer& player, int frameIndex)> AdvanceAnimation;
+  virtual void AdvanceAnimation(TLcfgAnimationPlayer& /*player*/, int /*frameIndex*/) {}
   // The battle sprite sheets of a hero, built when the party is placed.
-  std::function<void(TLcfgPlayerItem& hero)> PrepareHeroSprite;
+  virtual void PrepareHeroSprite(TLcfgPlayerItem& /*hero*/) {}
 };
 
-TBattlerHooks& BattlerHooks();
+// The installed host, or the neutral one.
+TLcfgBattlerHost& BattlerHost();
+// nullptr goes back to the neutral one.
+void SetBattlerHost(TLcfgBattlerHost* host);
 
 }  // namespace zorv

@@ -260,9 +260,9 @@ void TLcfgPlayerItem::LearnSkillsForLevels(int from, int to, bool showMessages) 
   for (const auto& [level, skill] : LearningList(true)) {
     const bool due = (level >= from && level <= to) || (ClassChanging && level == 1);
     if (!due || !LearnSkill(skill)) continue;
-    if (showMessages && BattlerHooks().AddMessage) {
+    if (showMessages) {
       const TLcfSkillItem* record = DataBase().Skills.Find(skill);
-      BattlerHooks().AddMessage((record != nullptr ? record->Name : std::string()) + vocabulary.SkillLearned);
+      BattlerHost().AddMessage((record != nullptr ? record->Name : std::string()) + vocabulary.SkillLearned);
     }
   }
 }
@@ -273,14 +273,13 @@ void TLcfgPlayerItem::GainExp(int amount, bool showMessages) {
   const int top = MaxReachableLevel();
   while (Level < top && Exp >= ExpForLevel(Level + 1)) ++Level;
   if (Level > old_level || ClassChanging) {
-    const bool show = showMessages && BattlerHooks().AddMessage;
-    if (show) {
+    if (showMessages) {
       const TLcfVocabulary& vocabulary = DataBase().Vocabulary;
-      BattlerHooks().AddMessage(DisplayName() + "  " + vocabulary.Level + kUseRecordText + std::to_string(Level) +
-                                kUseRecordText + vocabulary.LevelUp);
+      BattlerHost().AddMessage(DisplayName() + "  " + vocabulary.Level + kUseRecordText + std::to_string(Level) +
+                               kUseRecordText + vocabulary.LevelUp);
     }
     LearnSkillsForLevels(old_level + 1, Level, showMessages);
-    if (show) BattlerHooks().AddMessage("");
+    if (showMessages) BattlerHost().AddMessage("");
   }
   LimitHpSp();
 }
@@ -591,10 +590,9 @@ void TLcfgPlayerItem::ChangeClass(int classId, bool resetLevel, bool showMessage
   if (!resetLevel) {
     ChangeLevel(old_level - 1, showMessages && skillMode > 0 && changed);
   } else if (skillMode > 0 && changed) {
-    const bool show = showMessages && BattlerHooks().AddMessage;
     const size_t before = Skills.size();
-    LearnSkillsForLevels(1, 1, show);
-    if (show && Skills.size() != before) BattlerHooks().AddMessage("");
+    LearnSkillsForLevels(1, 1, showMessages);
+    if (showMessages && Skills.size() != before) BattlerHost().AddMessage("");
   }
 
   if (skillMode == 0) {
@@ -696,7 +694,7 @@ void TLcfgPlayerItem::ClearBattleCommands() {
 
 void TLcfgPlayerItem::StepConditionEffects(int32_t steps) {
   const auto flash = [] {
-    if (BattlerHooks().FlashScreen) BattlerHooks().FlashScreen(31, 10, 10, 20, 6);
+    BattlerHost().FlashScreen(31, 10, 10, 20, 6);
   };
   for (int id : ActiveConditions()) {
     const TLcfStatusItem& c = *DataBase().Conditions.Find(id);
@@ -1162,7 +1160,7 @@ void TLcfgPlayer::Place(const TBattleSetUp& setUp, bool again) {
       // The first time in this battle.
       hero->BattleAuto = setUp.AllAuto || hero->AutoBattle;
       hero->NextRow = hero->Row;
-      if (BattlerHooks().PrepareHeroSprite) BattlerHooks().PrepareHeroSprite(*hero);
+      BattlerHost().PrepareHeroSprite(*hero);
     }
     const int f = hero->Row == 0 ? 24 : 0;
     int x = 0, y = 0;

@@ -9,6 +9,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "data/Random.h"
+#include "graphics/GR_System.h"
 #include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
@@ -652,13 +653,22 @@ void TLcfgUnitItem::UpdateEffects() {
 
 void TLcfgUnitItem::ShowPopupText(const std::string& text) {
   PopupTimer = kPopupText;
-  PopupSheet.Clear();
-  if (BattlerHooks().DrawPopupText) BattlerHooks().DrawPopupText(PopupSheet, text, 0);
+  DrawPopup(text, 0);
 }
 
-void TLcfgUnitItem::ShowPopupNumber(int number, int colour) {
+void TLcfgUnitItem::ShowPopupNumber(int number, int colour) { DrawPopup(std::to_string(number), colour); }
+
+void TLcfgUnitItem::DrawPopup(const std::string& text, int colour) {
+  PopupText = text;
+  PopupColour = colour;
   PopupSheet.Clear();
-  if (BattlerHooks().DrawPopupText) BattlerHooks().DrawPopupText(PopupSheet, std::to_string(number), colour);
+  // In the system font, at (0, 0), with the font sheet's palette; without a
+  // system graphic (tests of the rules alone) the sheet stays clear.
+  if (!Game().SystemGraphic) return;
+  TLcfSystemGraphic& graphic = *Game().SystemGraphic;
+  PopupSheet.Palette = graphic.Palette();
+  PopupSheet.UpdateColorTable();
+  graphic.DrawText(PopupSheet, 0, 0, text, colour);
 }
 
 int TLcfgUnitItem::HpColor() const {

@@ -207,6 +207,8 @@ class TLcfgUnitItem : public TCatalogItem {
   void UpdateEffects();
   void ShowPopupText(const std::string& text);
   void ShowPopupNumber(int number, int colour);
+  // Both: the text and colour kept, the sheet drawn.
+  void DrawPopup(const std::string& text, int colour);
   [[nodiscard]] int HpColor() const;
   [[nodiscard]] int SpColor() const;
 
@@ -232,6 +234,8 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t NextRow = 0, Row = 0;  // 0 front, 1 back
   int32_t PopupTimer = 0;        // 0 hidden; counts down by 4
   TAuroraSheet PopupSheet;       // 64 x 16
+  std::string PopupText;         // what the popup shows, and its font colour
+  int32_t PopupColour = 0;
   int32_t FlashRed = 0, FlashGreen = 0, FlashBlue = 0;
   double FlashStrength = 0;
   int32_t FlashDuration = 0;

@@ -17,6 +17,7 @@
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
+#include "field/LGD_Screen.h"
 #include "field/LGD_Teleport.h"
 #include "field/LGD_World.h"
 #include "field/LS_Field.h"
@@ -211,7 +212,7 @@ void TLcfgParty::TerrainStep() {
       }
     }
   }
-  if (hit && BattlerHooks().FlashScreen) BattlerHooks().FlashScreen(31, 10, 10, 20, 6);
+  if (TLcfgScreen* screen = World().Screen; hit && screen != nullptr) screen->FlashScreen(31, 10, 10, 20, 6, false);
   const TLcfSound& footstep = terrain->FootstepSound;
   if (footstep.Name.empty() || footstep.Name == kAudioOff) return;
   if ((!terrain->FootstepOnDamage || hit) && Game().System != nullptr) Game().System->PlaySound(footstep);

@@ -634,13 +634,6 @@ void InstallScreenLinks(TLcfgMap& map) {
   links.ApplyScreenTone = [](TAuroraColorControl& screenColor) {
     if (const TLcfgScreen* screen = World().Screen) screen->ApplyScreenTone(screenColor);
   };
-  TBattlerHooks& hooks = BattlerHooks();
-  hooks.FlashScreen = [](int red, int green, int blue, int strength, int frames) {
-    if (TLcfgScreen* screen = World().Screen) screen->FlashScreen(red, green, blue, strength, frames, false);
-  };
-  hooks.ShakeScreen = [](int strength, int speed, int frames) {
-    if (TLcfgScreen* screen = World().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
-  };
 }
 
 void InstallScreenLinks() {

@@ -79,7 +79,6 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   display_.reset();
   // --- Party and battlers ---
   SetFieldView(nullptr);
-  BattlerHooks() = TBattlerHooks{};
   Game() = TGameContext{};
   World() = TLcfgWorld{};
 }
@@ -222,14 +221,6 @@ void TFormLcfGameMain::FormShow() {
   // game's state once the database is there.
   save_data_->SaveFolder = command_line_.SaveDir;
   SetFieldView(&save_data_->PartyInfo());
-  // Damage and heal popups in the system font.
-  BattlerHooks().DrawPopupText = [](TAuroraSheet& sheet, const std::string& text, int colour) {
-    if (!Game().SystemGraphic) return;
-    TLcfSystemGraphic& graphic = *Game().SystemGraphic;
-    sheet.Palette = graphic.Palette();
-    sheet.UpdateColorTable();
-    graphic.DrawText(sheet, 0, 0, text, colour);
-  };
 
   auto field = std::make_unique<TLcfFieldScene>();
   field_ = field.get();

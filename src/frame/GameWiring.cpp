@@ -52,14 +52,16 @@ TGameWiring::TGameWiring()
   World().MessageWindow = window_.get();
   World().MessagePool = pool_.get();
   Game().Host = this;
+  SetBattlerHost(this);
+  SetScripterHost(this);
 }
 
 TGameWiring::~TGameWiring() {
   if (World().MessageWindow == window_.get()) World().MessageWindow = nullptr;
   if (World().MessagePool == pool_.get()) World().MessagePool = nullptr;
   if (Game().Host == this) Game().Host = TGameContext::NeutralHost();
+  if (&BattlerHost() == this) SetBattlerHost(nullptr);
   if (&ScripterHost() == this) SetScripterHost(nullptr);
-  BattlerHooks().AddMessage = nullptr;
 }
 
 bool TGameWiring::PlayerScreenFocus(int& x, int& y) {
@@ -71,6 +73,16 @@ bool TGameWiring::PlayerScreenFocus(int& x, int& y) {
 }
 
 int32_t TGameWiring::PartyGold() { return World().PartyInfo != nullptr ? World().PartyInfo->Gold : 0; }
+
+void TGameWiring::AddMessage(const std::string& text) { pool_->Add(text); }
+
+void TGameWiring::FlashScreen(int red, int green, int blue, int strength, int frames) {
+  if (TLcfgScreen* screen = World().Screen) screen->FlashScreen(red, green, blue, strength, frames, false);
+}
+
+void TGameWiring::ShakeScreen(int strength, int speed, int frames) {
+  if (TLcfgScreen* screen = World().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
+}
 
 bool TGameWiring::BattleEscapeAllowed() { return battle_ != nullptr && battle_->EscapeAllowed; }
 
@@ -89,7 +101,6 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
 
   window_->HeroName = HeroNameForMessage;
   InstallMessageLinks(*window_);
-  BattlerHooks().AddMessage = [pool = pool_.get()](const std::string& text) { pool->Add(text); };
 
   InstallScreenLinks();
   InstallPlayerLinks();
@@ -111,7 +122,6 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
   };
   battle_ = &battle;
   save_scene_ = &saveScene;
-  SetScripterHost(this);
 }
 
 void TGameWiring::AddState(TJson& state) const {

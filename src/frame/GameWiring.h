@@ -8,6 +8,7 @@
 
 #include "data/Json.h"
 #include "scenebase/GameContext.h"
+#include "battlers/BattlerLinks.h"
 #include "script/LGD_ScripterHost.h"
 
 namespace zorv {
@@ -23,7 +24,7 @@ class TLcfgScripter;
 // nowhere else: the answers the scene base and the windows need from the map
 // and the party, and what the interpreters ask of the scenes. Where a scene
 // is not built yet (the battle), the host's neutral answer stands.
-class TGameWiring final : public TGameHost, public TLcfgScripterHost {
+class TGameWiring final : public TGameHost, public TLcfgBattlerHost, public TLcfgScripterHost {
  public:
   // Creates the message window and pool and puts them into the world.
   TGameWiring();
@@ -42,6 +43,11 @@ class TGameWiring final : public TGameHost, public TLcfgScripterHost {
   // --- TGameHost ---
   bool PlayerScreenFocus(int& x, int& y) override;
   [[nodiscard]] int32_t PartyGold() override;
+
+  // --- TLcfgBattlerHost ---
+  void AddMessage(const std::string& text) override;
+  void FlashScreen(int red, int green, int blue, int strength, int frames) override;
+  void ShakeScreen(int strength, int speed, int frames) override;
 
   // --- TLcfgScripterHost ---
   [[nodiscard]] bool BattleEscapeAllowed() override;

@@ -228,10 +228,10 @@ void ChangeEquipment(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/
         hero.Unequip(a3);
       }
     }
-    if (scripter::InBattleScene() && BattlerHooks().PrepareHeroSprite) {
+    if (scripter::InBattleScene()) {
       const TLcfItemItem* second = hero.EquippedItem(kSlotShield);
       if (hero.Equipment(kSlotWeapon) != 0 || (second != nullptr && second->IsWeapon())) {
-        BattlerHooks().PrepareHeroSprite(hero);
+        BattlerHost().PrepareHeroSprite(hero);
       }
     }
   });

@@ -14,6 +14,7 @@
 #include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "battlers/LGD_Player.h"
+#include "battlers/TestBattlerHost.h"
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
 #include "scenebase/GameContext.h"
@@ -182,16 +183,12 @@ class BattlerTest : public ::testing::Test {
     BattleGroup() = &monsters;
     SetFieldView(&party);
     system.Scene = kSceneField;
-    BattlerHooks().AddMessage = [this](const std::string& text) { messages.push_back(text); };
-    BattlerHooks().DrawPopupText = [this](TAuroraSheet&, const std::string& text, int colour) {
-      popups.emplace_back(text, colour);
-    };
+    host.OnAddMessage = [this](const std::string& text) { messages.push_back(text); };
     SeedRandom(20240601);
   }
 
   void TearDown() override {
     SetFieldView(nullptr);
-    BattlerHooks() = TBattlerHooks{};
     BattleGroup() = nullptr;
     Game() = saved_;
     DataBase().Reset();
@@ -211,8 +208,8 @@ class BattlerTest : public ::testing::Test {
   TLcfgPlayer heroes;
   TLcfgMonster monsters;
   FakeParty party;
+  TTestBattlerHost host;
   std::vector<std::string> messages;
-  std::vector<std::pair<std::string, int>> popups;
 
  private:
   TGameContext saved_;

@@ -462,7 +462,7 @@ TEST_F(Monsters, TheGroupAnimationFlashesItsTargetAndEnds) {
   Member(0);
   Member(1);
   std::vector<int> indexes;
-  BattlerHooks().AdvanceAnimation = [&indexes](TLcfgAnimationPlayer&, int index) { indexes.push_back(index); };
+  host.OnAdvanceAnimation = [&indexes](TLcfgAnimationPlayer&, int index) { indexes.push_back(index); };
   monsters.ShowGroupAnimation(1, false, 1);
   int frames = 0;
   bool flashed_target = false, flashed_other = false, shaken_target = false, shaken_other = false;

@@ -532,7 +532,7 @@ TEST_F(Heroes, ConditionsTakeEffectWithSteps) {
   focus.MapSpSteps = 2;
   focus.MapSpPoints = 4;
   int flashes = 0;
-  BattlerHooks().FlashScreen = [&flashes](int r, int g, int b, int strength, int frames) {
+  host.OnFlashScreen = [&flashes](int r, int g, int b, int strength, int frames) {
     EXPECT_EQ(r, 31);
     EXPECT_EQ(g, 10);
     EXPECT_EQ(b, 10);

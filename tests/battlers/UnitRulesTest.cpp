@@ -112,20 +112,14 @@ TEST_F(UnitRules, HpChangesWithTheirPopups) {
        0},
   };
   for (const Case& c : cases) {
-    popups.clear();
     TestBattler unit;
     unit.HP = c.hp;
     EXPECT_EQ(c.change(unit), c.returned) << c.what;
     EXPECT_EQ(unit.HP, c.hp_after) << c.what;
     EXPECT_EQ(unit.PopupTimer, c.popup_timer) << c.what;
     EXPECT_EQ(unit.HasCondition(kKnockedOutCondition), c.dead) << c.what;
-    if (c.popup.empty()) {
-      EXPECT_TRUE(popups.empty()) << c.what;
-    } else {
-      ASSERT_EQ(popups.size(), 1u) << c.what;
-      EXPECT_EQ(popups[0].first, c.popup) << c.what;
-      EXPECT_EQ(popups[0].second, c.colour) << c.what;
-    }
+    EXPECT_EQ(unit.PopupText, c.popup) << c.what;
+    EXPECT_EQ(unit.PopupColour, c.colour) << c.what;
   }
 }
 

@@ -93,7 +93,6 @@ void ScripterTest::SetUp() {
 }
 
 void ScripterTest::TearDown() {
-  BattlerHooks() = TBattlerHooks{};
   SetFieldView(nullptr);
   scripter_.Clear();
   commons_.Clear();

@@ -584,12 +584,6 @@ TEST_F(ScreenTest, TheMapsScrollReachesPanoramaPicturesAndEffects) {
   EXPECT_EQ(map_.Links.ShakeX(), 9);
   EXPECT_EQ(map_.Links.ShakeY(), 0);
 
-  // The battlers' screen flash and shake reach the same object.
-  BattlerHooks().FlashScreen(31, 31, 31, 20, 4);
-  EXPECT_EQ(screen_->FlashLevel, 20.0);
-  BattlerHooks().ShakeScreen(3, 4, 30);
-  EXPECT_EQ(screen_->ShakeFrames, 30);
-
   // Leaving the map: no flash, pictures, weather or shake.
   screen_->SetWeather(kWeatherSnow, 1);
   LeaveMapEffects();

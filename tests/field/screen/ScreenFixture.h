@@ -72,8 +72,6 @@ class ScreenTest : public FieldMapTest {
     World().Pictures = nullptr;
     World().Panorama = nullptr;
     GameAssets() = TAssetLookup();
-    BattlerHooks().FlashScreen = nullptr;
-    BattlerHooks().ShakeScreen = nullptr;
     FieldMapTest::TearDown();
   }
 
