@@ -188,7 +188,6 @@ void TFormLcfGameMain::FormShow() {
   HarmonyOpenMidi();
   HarmonyOpenWave();
   display_->OnProcessMessages = [] { HarmonyProcessMessages(); };
-  system_.OnMusicStarted = [this] { display_->ResetFrameClock(); };
 
   SeedRandom(command_line_.Seed.value_or(
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
@@ -209,13 +208,6 @@ void TFormLcfGameMain::FormShow() {
   // follows every change of the runtime state's system graphic.
   game.SystemGraphic = std::make_shared<TLcfSystemGraphic>();
   game.SystemGraphic->SetBoard(&display_->Board());
-  system_.OnSystemGraphicChanged = [](const std::string& name, int32_t background, int32_t font) {
-    TLcfSystemGraphic& graphic = *Game().SystemGraphic;
-    const TLcfSystem& database = DataBase().System;
-    graphic.LoadSystemGraphics(name, database.SystemName2, database.ShowFrame == 1 ? database.FrameName : "");
-    graphic.SetWallpaperMode(background != 0);
-    graphic.SetFontChoice(font != 0);
-  };
 
   // The game objects are the game state container's; they take a new
   // game's state once the database is there.
@@ -238,7 +230,7 @@ void TFormLcfGameMain::FormShow() {
   // take their parallel interpreters from them.
   wiring_ = std::make_unique<TGameWiring>();
   wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
-                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), save_data_->Scripter());
+                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), *save_data_);
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }

@@ -11,6 +11,9 @@
 #include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
+#include "scenes/SaveData.h"
+#include "graphics/GR_System.h"
+#include "data/DataBaseObj.h"
 #include "scenebase/GameContext.h"
 #include "scenes/LS_SaveFile.h"
 #include "script/LGD_ScripterLinks.h"
@@ -52,6 +55,7 @@ TGameWiring::TGameWiring()
   World().MessageWindow = window_.get();
   World().MessagePool = pool_.get();
   Game().Host = this;
+  SetSystemHost(this);
   SetBattlerHost(this);
   SetScripterHost(this);
 }
@@ -60,6 +64,7 @@ TGameWiring::~TGameWiring() {
   if (World().MessageWindow == window_.get()) World().MessageWindow = nullptr;
   if (World().MessagePool == pool_.get()) World().MessagePool = nullptr;
   if (Game().Host == this) Game().Host = TGameContext::NeutralHost();
+  if (&SystemHost() == this) SetSystemHost(nullptr);
   if (&BattlerHost() == this) SetBattlerHost(nullptr);
   if (&ScripterHost() == this) SetScripterHost(nullptr);
 }
@@ -73,6 +78,31 @@ bool TGameWiring::PlayerScreenFocus(int& x, int& y) {
 }
 
 int32_t TGameWiring::PartyGold() { return World().PartyInfo != nullptr ? World().PartyInfo->Gold : 0; }
+
+void TGameWiring::SystemGraphicChanged(const std::string& name, int32_t background, int32_t font) {
+  if (!Game().SystemGraphic) return;
+  TLcfSystemGraphic& graphic = *Game().SystemGraphic;
+  const TLcfSystem& database = DataBase().System;
+  graphic.LoadSystemGraphics(name, database.SystemName2, database.ShowFrame == 1 ? database.FrameName : "");
+  graphic.SetWallpaperMode(background != 0);
+  graphic.SetFontChoice(font != 0);
+}
+
+void TGameWiring::FaceChanged() { window_->LoadFace(); }
+
+TSaveSlotSummary TGameWiring::QuerySaveSlot(int slot) {
+  return save_data_ != nullptr ? save_data_->SlotSummary(slot) : TSaveSlotSummary{};
+}
+
+void TGameWiring::SetSlotHeroName(const std::string& name) {
+  if (World().Heroes != nullptr) World().Heroes->Get(99).SetName(name);
+}
+
+void TGameWiring::MusicStarted() {
+  if (Game().Display != nullptr) Game().Display->ResetFrameClock();
+}
+
+void TGameWiring::SoundPlayed(const TLcfSound& sound) { RecordSoundHeard(sound); }
 
 void TGameWiring::AddMessage(const std::string& text) { pool_->Add(text); }
 
@@ -95,17 +125,17 @@ void TGameWiring::OpenSaveScene(bool saving) {
 }
 
 void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
-                          TLcfgScripter& mapScripter) {
+                          TLcfgSaveData& saveData) {
+  TLcfgScripter& mapScripter = saveData.Scripter();
   map_scripter_ = &mapScripter;
+  save_data_ = &saveData;
   World().FieldScene = &field;
 
   window_->HeroName = HeroNameForMessage;
-  InstallMessageLinks(*window_);
 
   InstallScreenLinks();
   InstallPlayerLinks();
   InstallScripterLinks(mapScripter);
-  InstallWorldLinks();
 
   field.Links.DebugKeyPressed = DebugKeyPressed;
   field.Links.SetUpBattle = [&battle](const TLcfgBattleSetup& setup) {

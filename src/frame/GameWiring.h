@@ -10,6 +10,7 @@
 #include "scenebase/GameContext.h"
 #include "battlers/BattlerLinks.h"
 #include "script/LGD_ScripterHost.h"
+#include "systemstate/LGD_System.h"
 
 namespace zorv {
 
@@ -19,12 +20,16 @@ class TLcfFieldScene;
 class TLcfBattleScene;
 class TLcfSaveFileScene;
 class TLcfgScripter;
+class TLcfgSaveData;
 
 // It is also the host of every layer that calls up, installed here and
 // nowhere else: the answers the scene base and the windows need from the map
 // and the party, and what the interpreters ask of the scenes. Where a scene
 // is not built yet (the battle), the host's neutral answer stands.
-class TGameWiring final : public TGameHost, public TLcfgBattlerHost, public TLcfgScripterHost {
+class TGameWiring final : public TLcfgSystemHost,
+                          public TGameHost,
+                          public TLcfgBattlerHost,
+                          public TLcfgScripterHost {
  public:
   // Creates the message window and pool and puts them into the world.
   TGameWiring();
@@ -35,10 +40,18 @@ class TGameWiring final : public TGameHost, public TLcfgBattlerHost, public TLcf
   // Once the save container has created the runtime objects and the nine
   // scenes exist: every link between them.
   void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
-               TLcfgScripter& mapScripter);
+               TLcfgSaveData& saveData);
 
   // The field, screen, interpreter and audio state for --state-out.
   void AddState(TJson& state) const;
+
+  // --- TLcfgSystemHost ---
+  void SystemGraphicChanged(const std::string& name, int32_t background, int32_t font) override;
+  void FaceChanged() override;
+  [[nodiscard]] TSaveSlotSummary QuerySaveSlot(int slot) override;
+  void SetSlotHeroName(const std::string& name) override;
+  void MusicStarted() override;
+  void SoundPlayed(const TLcfSound& sound) override;
 
   // --- TGameHost ---
   bool PlayerScreenFocus(int& x, int& y) override;
@@ -58,6 +71,7 @@ class TGameWiring final : public TGameHost, public TLcfgBattlerHost, public TLcf
   std::unique_ptr<TLcfMessageWindow> window_;
   std::unique_ptr<TLcfMessagePool> pool_;
   const TLcfgScripter* map_scripter_ = nullptr;
+  TLcfgSaveData* save_data_ = nullptr;
   TLcfBattleScene* battle_ = nullptr;
   TLcfSaveFileScene* save_scene_ = nullptr;
 };

@@ -326,17 +326,16 @@ void TLcfgSaveData::Attach() {
   World().Party = party_.get();
   for (size_t i = 0; i < ships_.size(); ++i) World().Ships[i] = ships_[i].get();
   World().Panorama = panorama_.get();
-  // The slot query of variable 3352 reads this container's headers.
-  system_->QuerySaveSlot = [this](int slot) {
-    TSaveSlotSummary summary;
-    if (!LoadHeader(slot)) return summary;
-    summary.SaveTime = SummaryTime(header_.SaveTime);
-    summary.FirstLevel = header_.FirstLevel;
-    summary.FirstHp = header_.FirstHp;
-    summary.FirstName = header_.FirstName;
-    return summary;
-  };
-  system_->SetSlotHeroName = [this](const std::string& name) { heroes_->Get(99).SetName(name); };
+}
+
+TSaveSlotSummary TLcfgSaveData::SlotSummary(int slot) {
+  TSaveSlotSummary summary;
+  if (!LoadHeader(slot)) return summary;
+  summary.SaveTime = SummaryTime(header_.SaveTime);
+  summary.FirstLevel = header_.FirstLevel;
+  summary.FirstHp = header_.FirstHp;
+  summary.FirstName = header_.FirstName;
+  return summary;
 }
 
 void TLcfgSaveData::Detach() {

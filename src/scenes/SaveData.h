@@ -18,6 +18,7 @@
 namespace zorv {
 
 class TLcfgSystem;
+struct TSaveSlotSummary;
 class TLcfgPlayer;
 class TLcfgPartyInfo;
 class TLcfgTeleport;
@@ -122,6 +123,9 @@ class TLcfgSaveData {
   // Clears the header and reads only it; false when the file does not
   // exist or cannot be read. Nothing else is touched.
   bool LoadHeader(int slot);
+  // What the slot holds for the slot query of variable 3352, from its
+  // header (a save time of 0: nothing readable).
+  [[nodiscard]] TSaveSlotSummary SlotSummary(int slot);
 
   // The file's bytes: the header filled from the party at `Clock`, then
   // every object.

@@ -18,9 +18,11 @@
 
 namespace zorv {
 
-// The frame calls it once `Game().System` exists: the system state reports
-// each sound it plays, for `DescribeAudioState`.
-void InstallWorldLinks();
+class TLcfSound;
+
+// Each sound the system state plays, for `DescribeAudioState` (the frame
+// passes them on).
+void RecordSoundHeard(const TLcfSound& sound);
 
 // For --state-out: "music" (name, fade-in, volume, tempo, balance and
 // whether it plays) and "last_sound" (name, volume, tempo, balance; null

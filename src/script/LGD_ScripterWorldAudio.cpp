@@ -95,12 +95,8 @@ TJson SoundJson(const THeardSound& sound) {
 
 }  // namespace
 
-void InstallWorldLinks() {
-  if (TLcfgSystem* system = Game().System) {
-    system->OnSoundPlayed = [](const TLcfSound& sound) {
-      LastSound() = THeardSound{sound.Name, sound.Volume, sound.Tempo, sound.Balance};
-    };
-  }
+void RecordSoundHeard(const TLcfSound& sound) {
+  LastSound() = THeardSound{sound.Name, sound.Volume, sound.Tempo, sound.Balance};
 }
 
 void ForgetLastSound() { LastSound().reset(); }

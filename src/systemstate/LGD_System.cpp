@@ -5,6 +5,23 @@
 #include "data/DataBaseObj.h"
 
 namespace zorv {
+
+namespace {
+
+TLcfgSystemHost*& InstalledHost() {
+  static TLcfgSystemHost* host = nullptr;
+  return host;
+}
+
+}  // namespace
+
+TLcfgSystemHost& SystemHost() {
+  static TLcfgSystemHost neutral;
+  TLcfgSystemHost* host = InstalledHost();
+  return host != nullptr ? *host : neutral;
+}
+
+void SetSystemHost(TLcfgSystemHost* host) { InstalledHost() = host; }
 namespace {
 
 const char* const kMusicNames[kSystemMusicRoleCount] = {"battle_music",  "victory_music", "inn_music",
@@ -118,11 +135,11 @@ int32_t TLcfgSystem::GetVariable(int id) const {
 
 void TLcfgSystem::SetVariable(int id, int32_t value) {
   if (id == kVariableSlotQuery) {
-    const TSaveSlotSummary summary = QuerySaveSlot ? QuerySaveSlot(value) : TSaveSlotSummary{};
+    const TSaveSlotSummary summary = SystemHost().QuerySaveSlot(value);
     if (summary.SaveTime != 0) {
       SetVariable(kVariableSlotLevel, summary.FirstLevel);
       SetVariable(kVariableSlotHp, summary.FirstHp);
-      if (SetSlotHeroName) SetSlotHeroName(summary.FirstName);
+      SystemHost().SetSlotHeroName(summary.FirstName);
       value = 1;
     } else {
       value = 0;
@@ -161,11 +178,11 @@ void TLcfgSystem::SetSystemGraphic(const std::string& name, int32_t background, 
 }
 
 void TLcfgSystem::ReloadSystemGraphic() {
-  if (OnSystemGraphicChanged) OnSystemGraphicChanged(SystemGraphicName(), WindowBackground(), MessageFont());
+  SystemHost().SystemGraphicChanged(SystemGraphicName(), WindowBackground(), MessageFont());
 }
 
 void TLcfgSystem::LoadFace() {
-  if (OnFaceChanged) OnFaceChanged();
+  SystemHost().FaceChanged();
 }
 
 const TLcfMusic& TLcfgSystem::SystemMusic(TSystemMusicRole role) const {
@@ -231,7 +248,7 @@ void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {
   HarmonySetMusicBalance(music.Balance);
   if (&music != &CurrentMusic) CurrentMusic.Assign(const_cast<TLcfMusic&>(music));
   MusicStopped = false;
-  if (OnMusicStarted) OnMusicStarted();
+  SystemHost().MusicStarted();
 }
 
 void TLcfgSystem::FadeOutMusic(int ms) {
@@ -248,7 +265,7 @@ void TLcfgSystem::StopMusic() {
 void TLcfgSystem::PlaySound(const TLcfSound& sound) const {
   if (sound.Name == kAudioOff) return;
   HarmonyPlaySound(SoundFile(sound.Name), sound.Volume, sound.Tempo, sound.Balance);
-  if (OnSoundPlayed) OnSoundPlayed(sound);
+  SystemHost().SoundPlayed(sound);
 }
 
 void TLcfgSystem::ReserveSystemSounds() const {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +42,32 @@ struct TSaveSlotSummary {
   int32_t FirstHp = 0;
   std::string FirstName;
 };
+
+// What the system state tells or asks the layers above it. The frame
+// implements it and installs it once (`SetSystemHost`); until then the
+// neutral answers hold: nothing is told, no slot holds a save.
+class TLcfgSystemHost {
+ public:
+  virtual ~TLcfgSystemHost() = default;
+  // The system graphic is to be loaded again, with the effective name,
+  // background and font.
+  virtual void SystemGraphicChanged(const std::string& /*name*/, int32_t /*background*/, int32_t /*font*/) {}
+  // The face sheet is to be loaded again.
+  virtual void FaceChanged() {}
+  // What a save slot holds, for the slot query of variable 3352.
+  [[nodiscard]] virtual TSaveSlotSummary QuerySaveSlot(int /*slot*/) { return {}; }
+  // Sets the name of hero 99 (the slot query's first member name).
+  virtual void SetSlotHeroName(const std::string& /*name*/) {}
+  // Music started: the display restarts its frame clock.
+  virtual void MusicStarted() {}
+  // A sound effect played (the state report's last sound).
+  virtual void SoundPlayed(const TLcfSound& /*sound*/) {}
+};
+
+// The installed host, or the neutral one.
+TLcfgSystemHost& SystemHost();
+// nullptr goes back to the neutral one.
+void SetSystemHost(TLcfgSystemHost* host);
 
 class TLcfgSystem : public TCatalogBaseItem {
  public:
@@ -132,18 +157,6 @@ class TLcfgSystem : public TCatalogBaseItem {
   // The terrain that goes with the encounter backdrop override.
   int32_t EncounterTerrain = 0;
 
-  // Hooks the higher layers register at start-up: the system graphic's
-  // reload (with the effective name, background and font), the face
-  // sheet's load, and the save slot query. Unset hooks do nothing.
-  std::function<void(const std::string& name, int32_t background, int32_t font)> OnSystemGraphicChanged;
-  std::function<void()> OnFaceChanged;
-  std::function<TSaveSlotSummary(int slot)> QuerySaveSlot;
-  // Sets the name of hero 99 (the slot query's first member name).
-  std::function<void(const std::string& name)> SetSlotHeroName;
-  // Called after music starts: the display restarts its frame clock.
-  std::function<void()> OnMusicStarted;
-  // Called with each sound effect played (the state report's last sound).
-  std::function<void(const TLcfSound& sound)> OnSoundPlayed;
 
  private:
   void ReloadSystemGraphic();

@@ -510,9 +510,4 @@ void TLcfMessageWindow::Draw() {
   gold_.Draw();
 }
 
-void InstallMessageLinks(TLcfMessageWindow& window) {
-  if (Game().System == nullptr) return;
-  Game().System->OnFaceChanged = [&window] { window.LoadFace(); };
-}
-
 }  // namespace zorv

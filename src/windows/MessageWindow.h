@@ -162,8 +162,5 @@ class TLcfMessageWindow : public TLcfWindow {
   bool shown_before_ = false;
 };
 
-// Registers the message window's face loading with the system state; the
-// frame calls it once `Game().System` exists.
-void InstallMessageLinks(TLcfMessageWindow& window);
 
 }  // namespace zorv

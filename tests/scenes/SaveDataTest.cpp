@@ -3,6 +3,8 @@
 // query of variable 3352.
 #include <gtest/gtest.h>
 
+#include "systemstate/TestSystemHost.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -295,6 +297,10 @@ TEST_F(SaveTest, NewGameNeedsAStartPosition) {
 }
 
 TEST_F(SaveTest, TheSlotQueryShowsWhatASlotHolds) {
+  // As the frame answers the system state's slot query.
+  testing::TTestSystemHost host;
+  host.QuerySaveSlotAnswer = [this](int slot) { return save_->SlotSummary(slot); };
+  host.OnSetSlotHeroName = [this](const std::string& name) { save_->Heroes().Get(99).SetName(name); };
   PlayALittle();
   save_->SaveGame(4);
   save_->ResetAll();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "systemstate/TestSystemHost.h"
+
 #include <string>
 #include <vector>
 
@@ -142,7 +144,8 @@ TEST_F(MessageCommandsTest, NumberInputSetsDigitsAndVariable) {
 
 TEST_F(MessageCommandsTest, MessageOptionsAndTheFaceGoToTheSystemState) {
   int face_loads = 0;
-  system_.OnFaceChanged = [&face_loads] { ++face_loads; };
+  testing::TTestSystemHost host;
+  host.OnFaceChanged = [&face_loads] { ++face_loads; };
   scripter_.Start(0, Script({Cmd(10120, 0, {1, 0, 0, 1}), Line(10130, 0, "Faces1", {5, 1, 1}), End()}));
   scripter_.Step();
   scripter_.Step();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "systemstate/TestSystemHost.h"
+
 #include "data/DataBaseObj.h"
 #include "data/RecordTestUtil.h"
 
@@ -43,13 +45,14 @@ TEST_F(SystemState, VariablesGrowAndIgnoreBadIds) {
 }
 
 TEST_F(SystemState, SlotQueryFillsTheReservedVariables) {
-  system.QuerySaveSlot = [](int slot) {
+  testing::TTestSystemHost host;
+  host.QuerySaveSlotAnswer = [](int slot) {
     TSaveSlotSummary summary;
     if (slot == 4) summary = {123456, 17, 250, "Ann"};
     return summary;
   };
   std::string hero_name;
-  system.SetSlotHeroName = [&hero_name](const std::string& name) { hero_name = name; };
+  host.OnSetSlotHeroName = [&hero_name](const std::string& name) { hero_name = name; };
 
   system.SetVariable(kVariableSlotQuery, 4);
   EXPECT_EQ(system.GetVariable(kVariableSlotQuery), 1);
@@ -91,7 +94,8 @@ TEST_F(SystemState, TransitionOverrideOfTheDatabaseValueIsStoredAs255) {
 TEST_F(SystemState, SystemGraphicOverrideClearsWhenItMatchesTheDatabase) {
   DataBase().System.SystemName = "Blue";
   std::string reloaded;
-  system.OnSystemGraphicChanged = [&reloaded](const std::string& name, int32_t, int32_t) { reloaded = name; };
+  testing::TTestSystemHost host;
+  host.OnSystemGraphicChanged = [&reloaded](const std::string& name, int32_t, int32_t) { reloaded = name; };
   system.SetSystemGraphic("Red", 1, 0);
   EXPECT_EQ(system.SystemGraphicName(), "Red");
   EXPECT_EQ(system.WindowBackground(), 1);
@@ -103,7 +107,8 @@ TEST_F(SystemState, SystemGraphicOverrideClearsWhenItMatchesTheDatabase) {
 
 TEST_F(SystemState, MusicStateFollowsPlayFadeAndStop) {
   int restarts = 0;
-  system.OnMusicStarted = [&restarts] { ++restarts; };
+  testing::TTestSystemHost host;
+  host.OnMusicStarted = [&restarts] { ++restarts; };
   TLcfMusic town;
   town.Name = "Town";
   system.PlayMusic(town);

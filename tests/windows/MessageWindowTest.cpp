@@ -3,6 +3,8 @@
 // and the gold window; and the message pool.
 #include <gtest/gtest.h>
 
+#include "systemstate/TestSystemHost.h"
+
 #include "scenebase/TestHost.h"
 
 #include <cstdio>
@@ -521,7 +523,8 @@ TEST_F(MessageWindowTest, FaceLoadsTheCellTheSystemStateNames) {
   // right half + 2.
   pictures.Add("FaceSet/People.xyz", 192, 96,
                [](int x, int y) { return static_cast<uint8_t>((y / 48 * 4 + x / 48) * 10 + (x % 48 < 24 ? 1 : 2)); });
-  InstallMessageLinks(*window_);
+  testing::TTestSystemHost host;
+  host.OnFaceChanged = [this] { window_->LoadFace(); };
   system_->FaceName = "people";
   system_->FaceIndex = 5;
   system_->LoadFace();

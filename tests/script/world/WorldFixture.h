@@ -26,6 +26,7 @@
 #include "field/LGD_World.h"
 #include "graphics/AuroraXyz.h"
 #include "scenebase/TestHost.h"
+#include "systemstate/TestSystemHost.h"
 #include "script/LGD_ScripterWorld.h"
 #include "script/ScripterFixture.h"
 
@@ -56,7 +57,7 @@ class WorldTest : public ScripterTest {
     World().Party = player_.get();
     GameAssets() = TAssetLookup(folder_.string() + "/", "");
     InstallPlayerLinks();
-    InstallWorldLinks();
+    system_host_.OnSoundPlayed = RecordSoundHeard;
     ForgetLastSound();
     party_.AddMember(1);
     host_.Gold = [this] { return party_.Gold; };
@@ -145,6 +146,7 @@ class WorldTest : public ScripterTest {
   }
 
   testing::TTestHost host_;
+  testing::TTestSystemHost system_host_;
   TLcfMapTree tree_;
   TLcfgTeleport teleport_;
   TLcfgScreen screen_;
