@@ -787,12 +787,6 @@ void InstallPlayerLinks() {
       if (TLcfgMap* map = World().Map) map->RefreshPages();
     };
   }
-  if (TLcfMessageWindow* window = World().MessageWindow) {
-    window->PlayerScreenY = []() -> int {
-      const TLcfgParty* party = World().Party;
-      return party != nullptr && World().Map != nullptr ? party->ScreenY() : 0;
-    };
-  }
 }
 
 }  // namespace zorv

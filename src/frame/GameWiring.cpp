@@ -114,6 +114,8 @@ void TGameWiring::ShakeScreen(int strength, int speed, int frames) {
   if (TLcfgScreen* screen = World().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
 }
 
+std::string TGameWiring::HeroName(int heroId) { return HeroNameForMessage(heroId); }
+
 bool TGameWiring::BattleEscapeAllowed() { return battle_ != nullptr && battle_->EscapeAllowed; }
 
 TLcfScene* TGameWiring::BattleScene() { return battle_; }
@@ -131,7 +133,6 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
   save_data_ = &saveData;
   World().FieldScene = &field;
 
-  window_->HeroName = HeroNameForMessage;
 
   InstallScreenLinks();
   InstallPlayerLinks();

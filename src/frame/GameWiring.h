@@ -56,6 +56,7 @@ class TGameWiring final : public TLcfgSystemHost,
   // --- TGameHost ---
   bool PlayerScreenFocus(int& x, int& y) override;
   [[nodiscard]] int32_t PartyGold() override;
+  [[nodiscard]] std::string HeroName(int heroId) override;
 
   // --- TLcfgBattlerHost ---
   void AddMessage(const std::string& text) override;

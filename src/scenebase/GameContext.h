@@ -33,6 +33,9 @@ class TGameHost {
   virtual bool PlayerScreenFocus(int& /*x*/, int& /*y*/) { return false; }
   // The party's gold for the windows that show it.
   [[nodiscard]] virtual int32_t PartyGold() { return 0; }
+  // The name of hero n for the message code \N[n]; 0 is the first party
+  // member. Empty when there is no such hero to name.
+  [[nodiscard]] virtual std::string HeroName(int /*heroId*/) { return {}; }
 };
 
 struct TGameContext {

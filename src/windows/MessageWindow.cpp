@@ -124,8 +124,9 @@ void TLcfMessageWindow::OpenMessage() {
   } else {
     // A position from a save file outside 0-2 would put the box off screen.
     int position = std::clamp(system->MessagePosition, 0, 2);
-    if (system->MessageAvoidsHero && PlayerScreenY) {
-      const int player_y = PlayerScreenY();
+    // The player character's place on the screen, which the message avoids.
+    int player_x = 0, player_y = 0;
+    if (system->MessageAvoidsHero && Game().Host->PlayerScreenFocus(player_x, player_y)) {
       if (position == 1) {
         position = player_y >= 120 ? 0 : 2;
       } else if (player_y <= 112) {
@@ -195,7 +196,7 @@ std::string TLcfMessageWindow::SubstituteNames(std::string_view text) const {
   return ReplaceCodes(text, [this, &text](char code, size_t next, std::string& result) {
     if (code != 'N') return std::string_view::npos;
     const int id = ReadCodeValue(text, next);
-    if (HeroName) result += HeroName(id);
+    result += Game().Host->HeroName(id);
     return next;
   });
 }
@@ -263,11 +264,7 @@ void TLcfMessageWindow::StartClosing() {
 }
 
 void TLcfMessageWindow::PlaySound(TSystemSoundRole role) const {
-  if (SoundPlayer) {
-    SoundPlayer(role);
-  } else if (Game().System != nullptr) {
-    Game().System->PlaySystemSound(role);
-  }
+  if (Game().System != nullptr) Game().System->PlaySystemSound(role);
 }
 
 // --- Typing ----------------------------------------------------------------------

@@ -94,15 +94,6 @@ class TLcfMessageWindow : public TLcfWindow {
   // An inn stay asked for and not yet settled; the interpreter sets and
   // clears it.
   bool InnRequestPending = false;
-  // The player character's screen y, for moving the message away from it;
-  // unset outside the field.
-  std::function<int()> PlayerScreenY;
-  // The name of hero n for \N[n]; 0 is the first party member (hero 0 when
-  // the party is empty). The heroes' owner sets it; unset gives no name.
-  std::function<std::string(int heroId)> HeroName;
-  // Plays the cursor, decision, cancel and buzzer sounds; unset: the system
-  // state's sounds (tests listen here).
-  std::function<void(TSystemSoundRole role)> SoundPlayer;
 
   // Open since the last release: a new message skips the opening animation.
   [[nodiscard]] bool ShownBefore() const { return shown_before_; }

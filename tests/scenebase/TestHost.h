@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "scenebase/GameContext.h"
 
@@ -18,9 +19,11 @@ class TTestHost final : public TGameHost {
 
   bool PlayerScreenFocus(int& x, int& y) override { return Focus && Focus(x, y); }
   [[nodiscard]] int32_t PartyGold() override { return Gold ? Gold() : 0; }
+  [[nodiscard]] std::string HeroName(int heroId) override { return Names ? Names(heroId) : std::string(); }
 
   std::function<bool(int& x, int& y)> Focus;
   std::function<int32_t()> Gold;
+  std::function<std::string(int heroId)> Names;
 
  private:
   TGameHost* previous_;

@@ -1,5 +1,6 @@
 #include "windows/MessageTestSupport.h"
 
+#include "data/DataBaseObj.h"
 #include "graphics/AuroraImage.h"
 #include "graphics/SystemGraphicMaker.h"
 #include "scenebase/GameContext.h"
@@ -12,7 +13,18 @@ void MessageFixture::SetUp() {
   // field's rules go there themselves.
   system_->Scene = kSceneMenu;
   window_ = std::make_unique<TLcfMessageWindow>();
-  window_->SoundPlayer = [this](TSystemSoundRole role) { sounds_.push_back(role); };
+  // The window's decision, cancel and buzzer sounds by names of their own,
+  // heard through the system state as it plays them (the cursor's sound is
+  // the window base's as well, and not listened to).
+  const std::pair<TSystemSoundRole, const char*> roles[] = {{TSystemSoundRole::Decision, "decision"},
+                                                            {TSystemSoundRole::Cancel, "cancel"},
+                                                            {TSystemSoundRole::Buzzer, "buzzer"}};
+  for (const auto& [role, name] : roles) DataBase().System.Sound(role).Name = name;
+  system_host_.OnSoundPlayed = [this, roles](const TLcfSound& sound) {
+    for (const auto& [role, name] : roles) {
+      if (sound.Name == name) sounds_.push_back(role);
+    }
+  };
 }
 
 void MessageFixture::TearDown() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "windows/MessageWindow.h"
+#include "systemstate/TestSystemHost.h"
 #include "windows/WindowTestSupport.h"
 
 namespace zorv::test {
@@ -41,6 +42,7 @@ class MessageFixture : public WindowFixture {
 
   std::unique_ptr<TLcfMessageWindow> window_;
   std::vector<TSystemSoundRole> sounds_;
+  testing::TTestSystemHost system_host_;
 };
 
 }  // namespace zorv::test

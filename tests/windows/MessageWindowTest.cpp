@@ -31,7 +31,8 @@ class MessageWindowTest : public test::MessageFixture {};
 TEST_F(MessageWindowTest, AddTimeCodesReplaceVariablesNamesAndNarrowSpaces) {
   system_->SetVariable(5, -12);
   system_->SetVariable(2, 3);
-  window_->HeroName = [](int id) { return id == 0 ? std::string("Lead") : "Hero" + std::to_string(id); };
+  testing::TTestHost host;
+  host.Names = [](int id) { return id == 0 ? std::string("Lead") : "Hero" + std::to_string(id); };
   struct Case {
     const char* text;
     const char* line;
@@ -61,7 +62,7 @@ TEST_F(MessageWindowTest, AddTimeCodesReplaceVariablesNamesAndNarrowSpaces) {
     EXPECT_EQ(window_->Line(0), c.line) << c.text;
   }
   // A name is not searched for codes again.
-  window_->HeroName = [](int) { return std::string("\\V[5]"); };
+  host.Names = [](int) { return std::string("\\V[5]"); };
   window_->OpenMessage();
   window_->AddLine("\\N[1]");
   EXPECT_EQ(window_->Line(0), "\\V[5]");
@@ -433,10 +434,15 @@ TEST_F(MessageWindowTest, MovesAwayFromThePlayer) {
       {1, 120, 0}, {1, 119, 2}, {0, 112, 2}, {0, 113, 0}, {0, 151, 0}, {0, 152, 0},
       {2, 112, 2}, {2, 113, 2}, {2, 151, 2}, {2, 152, 0}, {0, 0, 2},   {2, 239, 0},
   };
+  testing::TTestHost host;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + " at " + std::to_string(c.player_y));
     system_->MessagePosition = c.position;
-    window_->PlayerScreenY = [&c] { return c.player_y; };
+    host.Focus = [&c](int& x, int& y) {
+      x = 160;
+      y = c.player_y;
+      return true;
+    };
     window_->OpenMessage();
     EXPECT_EQ(window_->MessagePosition, c.expected);
     EXPECT_EQ(window_->Y(), 80 * c.expected);
@@ -447,7 +453,7 @@ TEST_F(MessageWindowTest, MovesAwayFromThePlayer) {
   window_->OpenMessage();
   EXPECT_EQ(window_->Y(), 80);
   system_->MessageAvoidsHero = true;
-  window_->PlayerScreenY = nullptr;
+  host.Focus = nullptr;
   window_->OpenMessage();
   EXPECT_EQ(window_->Y(), 80);
   // A position no editor writes stays on the screen.
