@@ -26,7 +26,6 @@ void TAuroraDraw::SetScreenMode(TScreenMode mode) {
   screen_mode_ = mode;
   if (!started_) return;
   ApplyScreenMode();
-  if (OnModeChange) OnModeChange();
   ResetFrameClock();
 }
 

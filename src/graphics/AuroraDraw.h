@@ -46,8 +46,6 @@ class TAuroraDraw {
 
   // The main loop, run from `Run`; see there.
   std::function<void()> OnMain;
-  // Fired after every change of screen mode.
-  std::function<void()> OnModeChange;
   // Called wherever window messages are processed: the audio's main-thread
   // work (MIDI messages handed over by its timer, wave and MP3 updates).
   std::function<void()> OnProcessMessages;

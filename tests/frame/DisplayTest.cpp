@@ -183,21 +183,17 @@ TEST_F(DisplayTest, ScreenKeysSwitchModeAndZoomWhileTheMainLoopRuns) {
       {Key::F3, false, false, false},
   };
   display.SetScreenMode(TScreenMode::smWindow);
-  int mode_changes = 0;
-  display.OnModeChange = [&] { ++mode_changes; };
   size_t index = 0;
   display.OnMain = [&] {
     for (; index < cases.size(); ++index) {
       const ScreenKeyCase& c = cases[index];
       SCOPED_TRACE(std::string(platform::KeyName(c.key)) + (c.alt ? " with Alt" : ""));
       const bool full = platform.FullScreen(), zoom = platform.Zoom();
-      const int changes = mode_changes;
       platform.QueuePress(c.key, c.alt);
       display.WaitFrame();
       EXPECT_EQ(platform.FullScreen(), c.toggles_mode ? !full : full);
       EXPECT_EQ(display.ScreenMode() == TScreenMode::smFullScreen, platform.FullScreen());
       EXPECT_EQ(platform.Zoom(), c.toggles_zoom ? !zoom : zoom);
-      EXPECT_EQ(mode_changes - changes, c.toggles_mode ? 1 : 0);
       // A mode change restarts the schedule.
       if (c.toggles_mode || c.toggles_zoom) {
         EXPECT_LE(display.FrameLag(), 0);
