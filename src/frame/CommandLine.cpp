@@ -24,7 +24,7 @@ std::string UsageText() {
          "                        ZORV_RT.ldb, else the current folder)\n"
          "  --rtp-dir DIR         the runtime package folder, overriding the stored one\n"
          "  --headless            no window and no sound device; a virtual 60 Hz clock, which\n"
-         "                        the sound follows\n"
+         "                        the sound follows and which dates saves from 2000-01-01 00:00:00\n"
          "  --frames N            stop after N frames, exit 0\n"
          "  --input FILE          scripted input: lines of 'FRAME KEY down|up|tap'\n"
          "  --screenshot N:PATH   write the screen as shown after frame N as a PNG (repeatable)\n"

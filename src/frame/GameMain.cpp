@@ -219,6 +219,9 @@ void TFormLcfGameMain::FormShow() {
   // The game objects are the game state container's; they take a new
   // game's state once the database is there.
   save_data_->SaveFolder = command_line_.SaveDir;
+  // A save's time is the platform's: headless, a run's saves come out the
+  // same every time.
+  save_data_->Clock = [this] { return SaveTimeOf(platform_->LocalTime()); };
   game.PartyGold = [this] { return save_data_->PartyInfo().Gold; };
   SetFieldView(&save_data_->PartyInfo());
   // Damage and heal popups in the system font.
