@@ -254,7 +254,8 @@ void TFormLcfGameMain::FormShow() {
   // take their parallel interpreters from them.
   wiring_ = std::make_unique<TGameWiring>();
   wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
-                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]));
+                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]),
+                   [this] { return dynamic_cast<TLcfShopScene*>(Scene(kSceneShop)); });
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }

@@ -12,6 +12,7 @@
 #include "graphics/AuroraDraw.h"
 #include "scenebase/GameGlobals.h"
 #include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
 #include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterWorld.h"
 #include "windows/MessagePool.h"
@@ -56,9 +57,11 @@ TGameWiring::~TGameWiring() {
   if (Game().MessageWindow == window_.get()) Game().MessageWindow = nullptr;
   if (Game().MessagePool == pool_.get()) Game().MessagePool = nullptr;
   BattlerHooks().AddMessage = nullptr;
+  WorldLinks().OpenShop = nullptr;
 }
 
-void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene) {
+void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
+                          std::function<TLcfShopScene*()> shop) {
   TGameGlobals& game = Game();
   game.FieldScene = &field;
 
@@ -87,6 +90,9 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
   WorldLinks().OpenSaveScene = [&saveScene](bool saving) {
     saveScene.OpenedForSaving = saving;
     saveScene.ReturnToMenu = false;
+  };
+  WorldLinks().OpenShop = [shop = std::move(shop)](const TLcfgShopRequest& request) {
+    if (TLcfShopScene* scene = shop()) scene->Request = request;
   };
   WorldLinks().BattleScene = [&battle]() -> TLcfScene* { return &battle; };
   WorldLinks().BattleEscapeAllowed = [&battle] { return battle.EscapeAllowed; };

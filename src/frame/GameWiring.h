@@ -4,6 +4,7 @@
 // Also gathers what those parts report for --state-out.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "data/Json.h"
@@ -15,6 +16,7 @@ class TLcfMessagePool;
 class TLcfFieldScene;
 class TLcfBattleScene;
 class TLcfSaveFileScene;
+class TLcfShopScene;
 
 class TGameWiring {
  public:
@@ -25,8 +27,10 @@ class TGameWiring {
   TGameWiring& operator=(const TGameWiring&) = delete;
 
   // Once the save container has created the runtime objects and the nine
-  // scenes exist: every link between them.
-  void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene);
+  // scenes exist: every link between them. `shop` gives the shop scene as
+  // it is when an event opens it (a test may have put another in place).
+  void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
+               std::function<TLcfShopScene*()> shop);
 
   // The field, screen, interpreter and audio state for --state-out.
   static void AddState(TJson& state);
