@@ -1,6 +1,8 @@
 // Passes per second of the real main loop on the headless platform with the
-// nine scenes doing nothing: the cost of the frame itself (input latch,
-// dispatch, clearing and presenting the board, the frame clock).
+// scenes doing nothing: the cost of the frame itself (input latch,
+// dispatch, clearing and presenting the board, the frame clock). The title
+// stands still in place of the real one, which would start a new game on
+// the game's map.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,7 +14,11 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "frame/GameMain.h"
+#include "graphics/AuroraDraw.h"
 #include "platform/System.h"
+#include "scenebase/GameContext.h"
+#include "scenebase/GameScenes.h"
+#include "systemstate/LGD_System.h"
 
 namespace {
 
@@ -45,6 +51,14 @@ class BenchGame {
   fs::path folder_;
 };
 
+// A title that stays on its black screen: every pass is one frame of the
+// loop and nothing else.
+class IdleTitle final : public zorv::TLcfScene {
+ public:
+  void Update() override {}
+  void Draw() override { zorv::Game().Display->Board().Clear(); }
+};
+
 void BM_EmptyHeadlessMainLoop(benchmark::State& state) {
   const BenchGame game;
   const long long frames = state.range(0);
@@ -55,6 +69,7 @@ void BM_EmptyHeadlessMainLoop(benchmark::State& state) {
     line.Headless = true;
     line.Frames = frames;
     zorv::TFormLcfGameMain main(line, zorv::platform::CreateHeadlessPlatform());
+    main.OnScenesCreated = [&main] { main.SetScene(zorv::kSceneTitle, std::make_unique<IdleTitle>()); };
     if (main.Run() != 0) {
       state.SkipWithError("the player did not end normally");
       break;

@@ -24,7 +24,7 @@ std::string UsageText() {
          "                        ZORV_RT.ldb, else the current folder)\n"
          "  --rtp-dir DIR         the runtime package folder, overriding the stored one\n"
          "  --headless            no window and no sound device; a virtual 60 Hz clock, which\n"
-         "                        the sound follows\n"
+         "                        the sound follows and which dates saves from 2000-01-01 00:00:00\n"
          "  --frames N            stop after N frames, exit 0\n"
          "  --input FILE          scripted input: lines of 'FRAME KEY down|up|tap'\n"
          "  --screenshot N:PATH   write the screen as shown after frame N as a PNG (repeatable)\n"
@@ -38,7 +38,9 @@ std::string UsageText() {
          "                        ZORV_RT.ini, else detected from the game's texts)\n"
          "  --load SLOT           start with the game saved in that slot instead of a new game\n"
          "  --save PASS:SLOT      save the running game into the slot after that pass of the main\n"
-         "                        loop (0: right after start-up or --load; repeatable)\n"
+         "                        loop (repeatable); 0: right after --load, or, for a new game,\n"
+         "                        once the party is on its first map (a run that ends before\n"
+         "                        then starts that new game at its end, for the save)\n"
          "  --save-dir DIR        the folder of the save files (default: the game folder)\n"
          "  --help, --version\n";
 }

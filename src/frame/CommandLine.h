@@ -16,7 +16,8 @@ struct TScreenshotRequest {
   std::string Path;
 };
 
-// A save into a slot after a pass of the main loop (0: before the first).
+// A save into a slot after a pass of the main loop (0: once the game has
+// started, see --help).
 struct TSaveRequest {
   long long Pass = 0;
   int Slot = 0;

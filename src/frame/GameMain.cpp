@@ -1,5 +1,6 @@
 #include "frame/GameMain.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "data/Json.h"
 #include "data/Random.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LGD_World.h"
@@ -142,6 +144,9 @@ int TFormLcfGameMain::Run() {
   if (!command_line_.StateOut.empty() && !WriteState(command_line_.StateOut)) {
     std::fprintf(stderr, "zorv-rt: cannot write %s\n", command_line_.StateOut.c_str());
   }
+  // After the state: that describes the run, not the new game started for
+  // a pass-0 save.
+  if (code == 0) code = TakeStartSavesAfterTheRun();
   return code;
 }
 
@@ -212,6 +217,9 @@ void TFormLcfGameMain::FormShow() {
   // The game objects are the game state container's; they take a new
   // game's state once the database is there.
   save_data_->SaveFolder = command_line_.SaveDir;
+  // A save's time is the platform's: headless, a run's saves come out the
+  // same every time.
+  save_data_->Clock = [this] { return SaveTimeOf(platform_->LocalTime()); };
   SetFieldView(&save_data_->PartyInfo());
 
   auto field = std::make_unique<TLcfFieldScene>();
@@ -230,7 +238,8 @@ void TFormLcfGameMain::FormShow() {
   // take their parallel interpreters from them.
   wiring_ = std::make_unique<TGameWiring>();
   wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
-                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), *save_data_);
+                   static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), *save_data_,
+                   [this] { return dynamic_cast<TLcfShopScene*>(Scene(kSceneShop)); });
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }
@@ -269,7 +278,14 @@ void TFormLcfGameMain::ResetGame() {
   const bool loaded = LoadStartSlot();
   if (!loaded) save_data_->ResetAll();
   for (int scene = kSceneField; scene <= kSceneGameOver; ++scene) scenes_[scene]->Reset();
-  if (passes_ == 0) SaveAfterPass(0);
+  const bool start_saves = std::any_of(command_line_.Saves.begin(), command_line_.Saves.end(),
+                                      [](const TSaveRequest& save) { return save.Pass == 0; });
+  if (start_saves && passes_ == 0 && !start_saves_done_) {
+    // A new game has no map before the title has started it: its pass-0
+    // saves wait for the first pass that has one.
+    start_saves_pending_ = !loaded && !Game().BattleTestMode;
+    if (!start_saves_pending_) TakeStartSaves();
+  }
   // Keeps the F12 that caused the reset from counting as a new press, and
   // gives a short black pause.
   while (platform_->KeyHeld(platform::Key::F12)) display_->WaitFrame();
@@ -305,10 +321,43 @@ void TFormLcfGameMain::StartLoadedGame() {
 }
 
 void TFormLcfGameMain::SaveAfterPass(long long pass) {
+  if (start_saves_pending_ && World().Party != nullptr && World().Party->MapID != 0) TakeStartSaves();
   // The save alone: the save count and the last saved slot stay.
   for (const TSaveRequest& save : command_line_.Saves) {
     if (save.Pass == pass) save_data_->SaveGame(save.Slot);
   }
+}
+
+void TFormLcfGameMain::TakeStartSaves() {
+  start_saves_pending_ = false;
+  start_saves_done_ = true;
+  for (const TSaveRequest& save : command_line_.Saves) {
+    if (save.Pass == 0) save_data_->SaveGame(save.Slot);
+  }
+}
+
+int TFormLcfGameMain::TakeStartSavesAfterTheRun() {
+  if (!start_saves_pending_) return 0;
+  // The run ended before the title's new game reached its map: that new
+  // game is started now, with the loop over, only for the saves. The
+  // screen stays black, so that the teleport shows no transition, and the
+  // frame limit no longer ends anything.
+  run_over_ = true;
+  display_->Board().Brightness = 0;
+  try {
+    save_data_->NewGame();
+    TakeStartSaves();
+  } catch (const std::exception& error) {
+    display_->ShowError(error.what());
+    return 1;
+  } catch (const EAuroraDrawAbort&) {
+    std::fprintf(stderr, "zorv-rt: the window closed before the new game of the pass-0 save had started\n");
+    return 1;
+  } catch (const EAuroraDrawReset&) {
+    std::fprintf(stderr, "zorv-rt: the new game of the pass-0 save returned to the title\n");
+    return 1;
+  }
+  return 0;
 }
 
 void TFormLcfGameMain::SetUpBattleTest() {
@@ -374,6 +423,7 @@ std::string TFormLcfGameMain::GameFile(const std::string& name) const {
 }
 
 void TFormLcfGameMain::OnFrame() {
+  if (run_over_) return;
   const long long frame = display_->FramesWaited();
   for (const TScreenshotRequest& shot : command_line_.Screenshots) {
     if (shot.Frame == frame && !WritePng(shot.Path, display_->ShownFrame())) {

@@ -74,8 +74,15 @@ class TFormLcfGameMain {
   // The first start with --load: that slot's game instead of a new one.
   bool LoadStartSlot();
   void StartLoadedGame();
-  // The --save requests of that pass.
+  // The --save requests of that pass, and those of pass 0 once a new game
+  // has its map.
   void SaveAfterPass(long long pass);
+  // The --save requests of pass 0: right after start-up or --load, or, for
+  // a new game, once the party is on its first map.
+  void TakeStartSaves();
+  // A run that ended before its new game had a map: that new game, started
+  // only for the pass-0 saves. The exit code: 1 when it failed.
+  int TakeStartSavesAfterTheRun();
 
   TCommandLine command_line_;
   std::unique_ptr<platform::Platform> platform_;
@@ -88,6 +95,11 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfgSaveData> save_data_;
   TLcfgSystem& system_;
   bool start_slot_taken_ = false;
+  // The pass-0 saves: waiting for a new game's map, and made.
+  bool start_saves_pending_ = false;
+  bool start_saves_done_ = false;
+  // The loop is over: no frame ends the run any more.
+  bool run_over_ = false;
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   std::unique_ptr<TGameWiring> wiring_;
   TLcfFieldScene* field_ = nullptr;

@@ -16,6 +16,7 @@
 #include "data/DataBaseObj.h"
 #include "scenebase/GameContext.h"
 #include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
 #include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterWorld.h"
 #include "windows/MessagePool.h"
@@ -120,6 +121,10 @@ bool TGameWiring::BattleEscapeAllowed() { return battle_ != nullptr && battle_->
 
 TLcfScene* TGameWiring::BattleScene() { return battle_; }
 
+void TGameWiring::OpenShop(const TLcfgShopRequest& request) {
+  if (TLcfShopScene* scene = shop_ ? shop_() : nullptr) scene->Request = request;
+}
+
 void TGameWiring::OpenSaveScene(bool saving) {
   if (save_scene_ == nullptr) return;
   save_scene_->OpenedForSaving = saving;
@@ -127,7 +132,7 @@ void TGameWiring::OpenSaveScene(bool saving) {
 }
 
 void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
-                          TLcfgSaveData& saveData) {
+                          TLcfgSaveData& saveData, std::function<TLcfShopScene*()> shop) {
   TLcfgScripter& mapScripter = saveData.Scripter();
   map_scripter_ = &mapScripter;
   save_data_ = &saveData;
@@ -153,6 +158,7 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
   };
   battle_ = &battle;
   save_scene_ = &saveScene;
+  shop_ = std::move(shop);
 }
 
 void TGameWiring::AddState(TJson& state) const {

@@ -4,6 +4,7 @@
 // Also gathers what those parts report for --state-out.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "data/Json.h"
@@ -21,6 +22,7 @@ class TLcfBattleScene;
 class TLcfSaveFileScene;
 class TLcfgScripter;
 class TLcfgSaveData;
+class TLcfShopScene;
 
 // It is also the host of every layer that calls up, installed here and
 // nowhere else: the answers the scene base and the windows need from the map
@@ -38,9 +40,10 @@ class TGameWiring final : public TLcfgSystemHost,
   TGameWiring& operator=(const TGameWiring&) = delete;
 
   // Once the save container has created the runtime objects and the nine
-  // scenes exist: every link between them.
+  // scenes exist: every link between them. `shop` gives the shop scene as
+  // it is when an event opens it (a test may have put another in place).
   void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
-               TLcfgSaveData& saveData);
+               TLcfgSaveData& saveData, std::function<TLcfShopScene*()> shop);
 
   // The field, screen, interpreter and audio state for --state-out.
   void AddState(TJson& state) const;
@@ -66,6 +69,7 @@ class TGameWiring final : public TLcfgSystemHost,
   // --- TLcfgScripterHost ---
   [[nodiscard]] bool BattleEscapeAllowed() override;
   [[nodiscard]] TLcfScene* BattleScene() override;
+  void OpenShop(const TLcfgShopRequest& request) override;
   void OpenSaveScene(bool saving) override;
 
  private:
@@ -75,6 +79,7 @@ class TGameWiring final : public TLcfgSystemHost,
   TLcfgSaveData* save_data_ = nullptr;
   TLcfBattleScene* battle_ = nullptr;
   TLcfSaveFileScene* save_scene_ = nullptr;
+  std::function<TLcfShopScene*()> shop_;
 };
 
 }  // namespace zorv

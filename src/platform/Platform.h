@@ -1,7 +1,8 @@
 // The operating-system services the player takes: a window or full screen that
-// shows the 320 x 240 RGB565 board, a millisecond clock, message pumping between
-// frames, keyboard, mouse buttons and the first joystick, a periodic timer, a
-// message box, a per-user settings store, special folders and file attributes.
+// shows the 320 x 240 RGB565 board, a millisecond clock, the local date and
+// time, message pumping between frames, keyboard, mouse buttons and the first
+// joystick, a periodic timer, a message box, a per-user settings store,
+// special folders and file attributes.
 //
 // Two implementations: SDL (a real window) and headless (no window, no sound,
 // a virtual clock). Nothing outside platform/ includes a system header.
@@ -33,6 +34,16 @@ struct JoystickCaps {
 struct JoystickState {
   uint32_t x = 32767, y = 32767;
   uint32_t buttons = 0;
+};
+
+// A date and time as the local calendar and clock show them.
+struct LocalDateTime {
+  int year = 2000;
+  int month = 1;   // 1-12
+  int day = 1;     // 1-31
+  int hour = 0;    // 0-23
+  int minute = 0;  // 0-59
+  int second = 0;  // 0-59; a leap second reads 59
 };
 
 // A key press seen while pumping messages; the display turns F4, Alt+Enter,
@@ -74,6 +85,11 @@ class Platform {
   // the caller's thread whenever the virtual clock passes a period. Returns
   // nullptr when no timer can be started.
   virtual std::unique_ptr<Timer> StartTimer(uint32_t periodMs, std::function<void()> tick) = 0;
+  // The local date and time, to the second: what a save records as its
+  // time. The SDL platform reads the system's; headless it is a fixed start
+  // moved on by the virtual clock, so that a run's saves are the same every
+  // time.
+  [[nodiscard]] virtual LocalDateTime LocalTime() = 0;
 
   // --- Window and presentation --------------------------------------------
   virtual void SetTitle(const std::string& title) = 0;

@@ -1,5 +1,5 @@
-// The scene of the debug scene of test play. Until its game rules are built it shows a black
-// screen and changes nothing.
+// The debug scene of test play. Until its game rules are built it hands
+// straight back to the map in its first update, changing nothing.
 #pragma once
 
 #include "scenebase/GameScenes.h"

@@ -1,5 +1,6 @@
-// The scene of hero name input. Until its game rules are built it shows a black
-// screen and changes nothing.
+// The scene of hero name input. Until its game rules are built it hands
+// straight back to the map in its first update, changing nothing: the hero
+// keeps the name it has.
 #pragma once
 
 #include "scenebase/GameScenes.h"

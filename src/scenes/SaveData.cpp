@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -265,8 +264,7 @@ int32_t TLcfgSaveHeader::FaceIndex(int member) const {
 // --- TLcfgSaveData -----------------------------------------------------------------
 
 TLcfgSaveData::TLcfgSaveData(bool attach)
-    : Clock(SaveClockNow),
-      attached_(attach),
+    : attached_(attach),
       system_(std::make_unique<TLcfgSystem>()),
       heroes_(std::make_unique<TLcfgPlayer>()),
       party_info_(std::make_unique<TLcfgPartyInfo>()),
@@ -577,16 +575,13 @@ void TLcfgSaveData::FromJson(const TJson& json) {
   }
 }
 
-double SaveClockNow() {
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (local == nullptr) return 0;
+double SaveTimeOf(const platform::LocalDateTime& time) {
   using namespace std::chrono;
-  const year_month_day date{year{local->tm_year + 1900}, month{static_cast<unsigned>(local->tm_mon + 1)},
-                            day{static_cast<unsigned>(local->tm_mday)}};
+  const year_month_day date{year{time.year}, month{static_cast<unsigned>(time.month)},
+                            day{static_cast<unsigned>(time.day)}};
   // 30 December 1899 is day -25569 of the system clock.
   const double days = static_cast<double>(sys_days{date}.time_since_epoch().count() + 25569);
-  const int seconds = local->tm_hour * 3600 + local->tm_min * 60 + std::min(local->tm_sec, 59);
+  const int seconds = time.hour * 3600 + time.minute * 60 + std::min(time.second, 59);
   return days + seconds / 86400.0;
 }
 

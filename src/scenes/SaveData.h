@@ -14,6 +14,7 @@
 
 #include "data/Catalog.h"
 #include "data/Json.h"
+#include "platform/Platform.h"
 
 namespace zorv {
 
@@ -164,8 +165,9 @@ class TLcfgSaveData {
   // Where saves go instead of the game folder (or the documents folder of
   // a read-only installation); empty for those.
   std::string SaveFolder;
-  // The local date and time for the header (days since 30 December 1899);
-  // tests give a fixed one.
+  // The local date and time for the header (days since 30 December 1899):
+  // the frame gives the platform's, tests a fixed one. Unset, the header's
+  // time is 0.
   std::function<double()> Clock;
 
  private:
@@ -195,8 +197,9 @@ class TLcfgSaveData {
   std::vector<TRawChunk> unknown_chunks_;
 };
 
-// The local date and time now, as the header stores it.
-double SaveClockNow();
+// A local date and time as the header stores it: days since 30 December
+// 1899, the time of day as the fraction.
+[[nodiscard]] double SaveTimeOf(const platform::LocalDateTime& time);
 
 // Adds the save file to the data tool's file kinds (dump, build).
 void RegisterSaveFileKind();

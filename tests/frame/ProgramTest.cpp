@@ -2,11 +2,15 @@
 // test's own: exit codes, messages, the state file and screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/Json.h"
+#include "data/StreamUtils.h"
 #include "frame/GameTestSupport.h"
 
 #ifndef ZORV_RT_PROGRAM
@@ -170,6 +174,91 @@ TEST_F(ProgramTest, BattleTestWithANonNumberEndsWithTheMonsterGroupError) {
       Run(Headless({"--frames", "30", "--state-out", game.File("state.json"), "battletest", "x", "Window", "slime"}));
   EXPECT_EQ(lower.code, 0) << lower.err;
   EXPECT_NE(game.Read("state.json").find("\"battle_test\": false"), std::string::npos);
+}
+
+// Where a save file keeps its time: the first field of the header, the
+// first chunk after the signature. Its offset in the file and its value
+// (days since 30 December 1899).
+struct SaveTime {
+  size_t offset = 0;
+  double days = -1;
+};
+
+SaveTime SaveTimeOf(const std::string& file) {
+  const std::vector<uint8_t> bytes(file.begin(), file.end());
+  TStreamReader stream(bytes);
+  SaveTime time;
+  stream.Take(stream.ReadNumber());  // the signature
+  EXPECT_EQ(stream.ReadNumber(), 100u) << "the header comes first";
+  stream.ReadNumber();  // its length
+  EXPECT_EQ(stream.ReadNumber(), 1u) << "the time is the header's first field";
+  EXPECT_EQ(stream.ReadNumber(), 8u);
+  time.offset = stream.Position();
+  stream.ReadBytes(&time.days, sizeof time.days);
+  return time;
+}
+
+TEST_F(ProgramTest, TwoIdenticalRunsSaveTheSameBytesAndTheStartSaveLoadsAndPlays) {
+  // Days from 30 December 1899 to the headless clock's 2000-01-01.
+  constexpr double kHeadlessStart = 36526;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> slots;
+  };
+  // Ended before the title has started the new game (its 20 + 64 black
+  // frames), and ended after it, with a later save too.
+  const std::vector<Case> cases = {
+      {"ends before the new game", {"--frames", "5", "--save", "0:1"}, {"Save01.lsd"}},
+      {"ends on the map", {"--frames", "150", "--save", "0:1", "--save", "20:2"}, {"Save01.lsd", "Save02.lsd"}},
+  };
+  const auto save_dir = [this](size_t c, int run) {
+    return output.File("saves-" + std::to_string(c) + "-" + std::to_string(run));
+  };
+  std::vector<std::string> start_saves;
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<std::string>> files(2);
+    for (int run = 0; run < 2; ++run) {
+      const std::string folder = save_dir(n, run);
+      std::vector<std::string> args = {"--save-dir", folder};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Outcome outcome = Run(Headless(args));
+      ASSERT_EQ(outcome.code, 0) << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+      for (const std::string& slot : c.slots) files[run].push_back(TempFolder::ReadFile(folder + "/" + slot));
+    }
+    for (size_t i = 0; i < c.slots.size(); ++i) {
+      SCOPED_TRACE(c.slots[i]);
+      ASSERT_GT(files[0][i].size(), 30u);
+      EXPECT_TRUE(files[0][i] == files[1][i]) << "the two runs' saves differ";
+      // Dated by the virtual clock, within the first minute of the run.
+      const double days = SaveTimeOf(files[0][i]).days;
+      EXPECT_GE(days, kHeadlessStart);
+      EXPECT_LT(days, kHeadlessStart + 60 / 86400.0);
+    }
+    start_saves.push_back(files[0][0]);
+  }
+  // The start save of the short run is the new game on its first map, as
+  // the longer run saved it after the title's pass: only the time differs.
+  ASSERT_EQ(start_saves[0].size(), start_saves[1].size());
+  const size_t time_at = SaveTimeOf(start_saves[0]).offset;
+  std::memset(start_saves[0].data() + time_at, 0, sizeof(double));
+  std::memset(start_saves[1].data() + time_at, 0, sizeof(double));
+  EXPECT_TRUE(start_saves[0] == start_saves[1]);
+
+  // It loads, and the party walks on its map.
+  game.Write("walk.txt", "60 Right down\n100 Right up\n");
+  const Outcome loaded =
+      Run(Headless({"--save-dir", save_dir(0, 0), "--load", "1", "--frames", "130",
+                    "--input", game.File("walk.txt"), "--state-out", game.File("state.json")}));
+  ASSERT_EQ(loaded.code, 0) << loaded.err;
+  const TJson state = TJson::Parse(game.Read("state.json"));
+  EXPECT_EQ(state.Find("scene")->AsInteger("scene"), 0);
+  EXPECT_EQ(state.Find("map")->Find("id")->AsInteger("id"), 1);
+  EXPECT_GT(state.Find("player")->Find("x")->AsInteger("x"), 5) << "the new game starts at (5, 5)";
+  EXPECT_EQ(state.Find("player")->Find("y")->AsInteger("y"), 5);
 }
 
 }  // namespace

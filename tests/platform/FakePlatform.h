@@ -30,6 +30,8 @@ class FakePlatform final : public platform::Platform {
   void WaitBriefly(double untilMs) override {
     now_us_ = std::max(now_us_ + 1, static_cast<int64_t>(std::floor(untilMs * 1000.0)) + 1);
   }
+  // The date and time stand still at the headless platform's start.
+  [[nodiscard]] platform::LocalDateTime LocalTime() override { return {}; }
   std::unique_ptr<platform::Timer> StartTimer(uint32_t, std::function<void()>) override {
     if (FailTimer) return nullptr;
     return std::make_unique<platform::Timer>();

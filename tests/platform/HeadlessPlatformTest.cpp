@@ -27,6 +27,42 @@ TEST(HeadlessPlatformTest, ClockMovesOnlyWhenTheGameWaits) {
   EXPECT_LE(platform.Milliseconds(), now + 0.001);
 }
 
+TEST(HeadlessPlatformTest, LocalTimeIsAFixedStartMovedOnByTheVirtualClock) {
+  struct Case {
+    double ms;  // virtual clock
+    LocalDateTime expected;
+  };
+  constexpr double kSecond = 1000, kDay = 86400 * kSecond;
+  // Steps from the start, across a leap day, into the next year.
+  const std::vector<Case> cases = {
+      {0, {2000, 1, 1, 0, 0, 0}},
+      {999.999, {2000, 1, 1, 0, 0, 0}},
+      {1 * kSecond, {2000, 1, 1, 0, 0, 1}},
+      {3661 * kSecond, {2000, 1, 1, 1, 1, 1}},
+      {kDay - 1, {2000, 1, 1, 23, 59, 59}},
+      {kDay, {2000, 1, 2, 0, 0, 0}},
+      {59 * kDay + 12 * 3600 * kSecond, {2000, 2, 29, 12, 0, 0}},
+      {60 * kDay, {2000, 3, 1, 0, 0, 0}},
+      {366 * kDay + 61 * kSecond, {2001, 1, 1, 0, 1, 1}},
+  };
+  HeadlessPlatform platform;
+  double now = 0;
+  for (const Case& c : cases) {
+    platform.AdvanceClock(c.ms - now);
+    now = c.ms;
+    const LocalDateTime t = platform.LocalTime();
+    const LocalDateTime& e = c.expected;
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+              std::vector<int>({e.year, e.month, e.day, e.hour, e.minute, e.second}))
+        << c.ms << " ms";
+  }
+  // A second platform starts over: nothing of the first or of the machine's
+  // clock shows.
+  HeadlessPlatform other;
+  EXPECT_EQ(other.LocalTime().year, 2000);
+  EXPECT_EQ(other.LocalTime().second, 0);
+}
+
 TEST(HeadlessPlatformTest, TimersFireInTimeOrderReadingTheirDueTime) {
   HeadlessPlatform platform;
   std::vector<std::pair<int, double>> ticks;

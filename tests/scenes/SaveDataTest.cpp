@@ -91,6 +91,27 @@ TEST_F(SaveTest, TheHeaderComesFromTheFirstMemberAndTheFacesOfAll) {
   EXPECT_EQ(a.Bytes(), b.Bytes());
 }
 
+TEST(SaveTimeTest, ADateAndTimeAreDaysSince30December1899WithTheTimeAsFraction) {
+  struct Case {
+    platform::LocalDateTime time;
+    double days;
+  };
+  const std::vector<Case> cases = {
+      {{1899, 12, 30, 0, 0, 0}, 0},
+      {{1899, 12, 31, 18, 0, 0}, 1.75},
+      {{1900, 3, 1, 0, 0, 0}, 61},  // 1900 has no 29 February
+      {{2000, 1, 1, 0, 0, 0}, 36526},
+      {{2000, 1, 1, 0, 0, 1}, 36526 + 1 / 86400.0},
+      {{2024, 2, 29, 23, 59, 59}, 45351 + 86399 / 86400.0},
+      {{2024, 3, 1, 6, 30, 0}, 45352 + 23400 / 86400.0},
+  };
+  for (const Case& c : cases) {
+    const platform::LocalDateTime& t = c.time;
+    EXPECT_DOUBLE_EQ(SaveTimeOf(t), c.days) << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":"
+                                            << t.minute << ":" << t.second;
+  }
+}
+
 TEST_F(SaveTest, AGamePlayedALittleComesBackWhole) {
   PlayALittle();
   save_->SaveGame(2);

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -31,6 +32,23 @@ HeadlessPlatform::HeadlessPlatform() : last_frame_(kScreenWidth * kScreenHeight,
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 double HeadlessPlatform::Milliseconds() { return static_cast<double>(now_us_) / 1000.0; }
+
+LocalDateTime HeadlessPlatform::LocalTime() {
+  using namespace std::chrono;
+  constexpr int64_t kSecondsPerDay = 86400;
+  const int64_t elapsed = now_us_ / 1000000;
+  const int64_t start_second = kStartTime.hour * 3600 + kStartTime.minute * 60 + kStartTime.second;
+  const int64_t second_of_day = (start_second + elapsed) % kSecondsPerDay;
+  const sys_days start{year{kStartTime.year} / month{static_cast<unsigned>(kStartTime.month)} /
+                       day{static_cast<unsigned>(kStartTime.day)}};
+  const year_month_day date{start + days{(start_second + elapsed) / kSecondsPerDay}};
+  return LocalDateTime{static_cast<int>(date.year()),
+                       static_cast<int>(static_cast<unsigned>(date.month())),
+                       static_cast<int>(static_cast<unsigned>(date.day())),
+                       static_cast<int>(second_of_day / 3600),
+                       static_cast<int>(second_of_day / 60 % 60),
+                       static_cast<int>(second_of_day % 60)};
+}
 
 void HeadlessPlatform::Sleep(uint32_t ms) { AdvanceTo(now_us_ + int64_t{ms} * 1000); }
 

@@ -1,6 +1,8 @@
 // The platform without a window or sound device: a virtual clock that only
 // moves when the game waits, so a run is the same frame for frame however
 // fast the machine is. Tests use it directly to move the clock by hand.
+// Its local date and time start at 2000-01-01 00:00:00 when the platform is
+// made and move on with the virtual clock.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,9 @@ class HeadlessPlatform final : public Platform {
   HeadlessPlatform();
   ~HeadlessPlatform() override;
 
+  // The local date and time at the virtual clock's 0.
+  static constexpr LocalDateTime kStartTime{2000, 1, 1, 0, 0, 0};
+
   [[nodiscard]] bool Headless() const override { return true; }
 
   [[nodiscard]] double Milliseconds() override;
@@ -23,6 +28,8 @@ class HeadlessPlatform final : public Platform {
   void WaitBriefly(double untilMs) override;
   void WaitVerticalBlank() override;
   std::unique_ptr<Timer> StartTimer(uint32_t periodMs, std::function<void()> tick) override;
+  // kStartTime plus the virtual clock's whole seconds.
+  [[nodiscard]] LocalDateTime LocalTime() override;
 
   void SetTitle(const std::string& title) override { title_ = title; }
   void SetScreenMode(bool fullScreen, bool zoom) override;

@@ -3,11 +3,13 @@
 // joystick, a timer thread, and SDL's message box.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -133,6 +135,15 @@ class SdlPlatform final : public Platform {
   }
 
   void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+
+  [[nodiscard]] LocalDateTime LocalTime() override {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    // Without a time zone the universal time is the best there is.
+    if (localtime_r(&now, &local) == nullptr && gmtime_r(&now, &local) == nullptr) return LocalDateTime{};
+    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                         local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
+  }
 
   void WaitBriefly(double untilMs) override {
     // A sleep of one millisecond may last two; near the deadline spin instead.
