@@ -3,6 +3,7 @@
 // interpreter's message wait; the window does the typing and the waiting for
 // the player.
 
+#include "data/LD_EventCodes.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterSupport.h"
 #include "windows/MessageWindow.h"
@@ -12,13 +13,6 @@ namespace {
 
 using scripter::System;
 
-constexpr int32_t kShowMessage = 10110;
-constexpr int32_t kMessageLine = 20110;
-constexpr int32_t kMessageOptions = 10120;
-constexpr int32_t kSelectFace = 10130;
-constexpr int32_t kShowChoices = 10140;
-constexpr int32_t kChoiceCase = 20140;
-constexpr int32_t kNumberInput = 10150;
 // The cancel option whose case is a hidden branch of its own.
 constexpr int32_t kCancelBranch = 5;
 // Choice cases above this are not shown (the cancel branch is 4).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/LD_EventCodes.h"
 #include "field/LGD_Map.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
@@ -11,11 +12,6 @@
 
 namespace zorv {
 namespace {
-
-constexpr int32_t kChangeTileset = 11710;
-constexpr int32_t kChangePanorama = 11720;
-constexpr int32_t kEncounterRate = 11740;
-constexpr int32_t kSubstituteTile = 11750;
 
 void ChangeTileset(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   if (TLcfgMap* map = Game().Map) map->SetTileset(line.Arg(0));

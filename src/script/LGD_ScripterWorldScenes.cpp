@@ -7,6 +7,7 @@
 
 #include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Vocabulary.h"
@@ -28,15 +29,6 @@ using scripter::Party;
 using scripter::ReleaseMessageWindow;
 using scripter::System;
 using scripter::Value;
-
-constexpr int32_t kStartBattle = 10710;
-constexpr int32_t kOpenShop = 10720;
-constexpr int32_t kInn = 10730;
-constexpr int32_t kNameInput = 10740;
-constexpr int32_t kOpenSaveMenu = 11910;
-constexpr int32_t kOpenMainMenu = 11950;
-constexpr int32_t kGameOver = 12420;
-constexpr int32_t kReturnToTitle = 12510;
 
 // Where the battle's backdrop comes from (a2 of the battle command).
 constexpr int32_t kBackdropOfMap = 0;

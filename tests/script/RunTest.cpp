@@ -8,6 +8,7 @@
 
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MonGroup.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
@@ -20,8 +21,8 @@ constexpr int32_t kSetScene = 9005;  // system scene = a0
 constexpr int32_t kEraseOwn = 9006;  // the frame's event becomes inactive
 
 TLcfEventScriptLine Trace(int32_t mark) { return Cmd(kTrace, 0, {mark}); }
-TLcfEventScriptLine End() { return Cmd(0, 0); }
-TLcfEventScriptLine AddToVariable(int32_t id, int32_t n) { return Cmd(10220, 0, {0, id, id, 1, 0, n}); }
+TLcfEventScriptLine End() { return Cmd(kEnd, 0); }
+TLcfEventScriptLine AddToVariable(int32_t id, int32_t n) { return Cmd(kVariableControl, 0, {0, id, id, 1, 0, n}); }
 
 class RunTest : public ScripterTest {
  protected:
@@ -40,7 +41,7 @@ class RunTest : public ScripterTest {
 
 TEST_F(RunTest, AMapEventStartedWithAnAutoStartingCommonEventRunsFirst) {
   TLcfCommonEventItem& common =
-      AddCommonEvent(1, Script({Trace(100), Cmd(10210, 0, {0, 1, 1, 1}), End()}), kCommonEventAutoStart);
+      AddCommonEvent(1, Script({Trace(100), Cmd(kSwitchControl, 0, {0, 1, 1, 1}), End()}), kCommonEventAutoStart);
   common.SwitchRequired = true;
   common.SwitchID = 1;
   system_.SetSwitch(1, true);
@@ -67,7 +68,7 @@ TEST_F(RunTest, PendingEventsStartOneAtATimeInListOrder) {
 }
 
 TEST_F(RunTest, TheEndOfAnEventsScriptReleasesTheEvent) {
-  AddScriptEvent(1, 5, 6, Script({Line(10130, 0, "Face1", {2, 0, 0}), End()}));
+  AddScriptEvent(1, 5, 6, Script({Line(kSelectFace, 0, "Face1", {2, 0, 0}), End()}));
   Enter(5, 5);
   Event(1).Start();
   EXPECT_EQ(Event(1).Facing, kDirectionUp) << "the event turned to the player above it";
@@ -148,7 +149,7 @@ TEST_F(RunTest, TheKeyCodeFollowsTheSettingsLaterRulesWinning) {
 
 TEST_F(RunTest, TheMovementWaitLastsUntilEveryForcedRouteHasEnded) {
   Enter(2, 2);
-  hero_.StartForcedRoute(Route({1, 1}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveRight}), 8, false, false);
   scripter_.Start(0, Script({Cmd(kMovementWait, 0), Trace(1), End()}));
   int frames = 0;
   while (Traced().empty() && frames < 200) {
@@ -162,7 +163,7 @@ TEST_F(RunTest, TheMovementWaitLastsUntilEveryForcedRouteHasEnded) {
 
 TEST_F(RunTest, AScriptThatNeverWaitsStopsAfterTenThousandCommandsAFrame) {
   // The loop start runs once, then each round is one addition and the loop end.
-  scripter_.Start(0, Script({Cmd(12210, 0), AddToVariable(1, 1), Cmd(22210, 0), End()}));
+  scripter_.Start(0, Script({Cmd(kLoopStart, 0), AddToVariable(1, 1), Cmd(kLoopEnd, 0), End()}));
   FieldFrame();
   EXPECT_EQ(system_.GetVariable(1), 5000);
   FieldFrame();
@@ -183,7 +184,7 @@ TEST_F(RunTest, ThePauseKeyEndsTheScriptInTestPlayOnly) {
   bool held = true;
   ScripterLinks().PauseKeyHeld = [&held] { return held; };
   Enter(2, 2);
-  hero_.StartForcedRoute(Route({1, 1}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveRight}), 8, false, false);
   scripter_.Start(0, Script({Cmd(kWaitFrames, 0, {1}), Trace(1), End()}));
   FieldFrame();
   EXPECT_TRUE(scripter_.IsBusy()) << "not in test play";
@@ -287,7 +288,7 @@ TEST_F(RunTest, AnEscapeFromTheBattleStartedHereCanEndTheScript) {
 }
 
 TEST_F(RunTest, TheStateForTheCommandLineShowsTheStackAndTheMessage) {
-  scripter_.Start(4, Script({Line(10110, 0, "Hi \\ there"), End()}));
+  scripter_.Start(4, Script({Line(kShowMessage, 0, "Hi \\ there"), End()}));
   FieldFrame();
   const TJson state = DescribeScripterState();
   ASSERT_NE(state.Find("stack_depth"), nullptr);
@@ -331,7 +332,7 @@ TEST_F(RunTest, AParallelScriptStopsWhenItsEventIsErased) {
 
 TEST_F(RunTest, AParallelCallReturnsToTheParallelScript) {
   AddCommonEvent(2, Script({AddToVariable(3, 10), End()}));
-  AddCommonEvent(1, Script({Cmd(1005, 0, {2}), AddToVariable(3, 1), End()}), kCommonEventParallel);
+  AddCommonEvent(1, Script({Cmd(kCallCommonEvent, 0, {2}), AddToVariable(3, 1), End()}), kCommonEventParallel);
   Enter(2, 2);
   FieldFrames(2);
   EXPECT_EQ(system_.GetVariable(3), 22);
