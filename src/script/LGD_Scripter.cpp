@@ -36,45 +36,6 @@ constexpr int32_t kFirstVehicleId = 10002;
 constexpr int32_t kLastVehicleId = 10004;
 constexpr int32_t kThisEventId = 10005;
 
-// Commands that wait while a message is shown: the message commands join a
-// message that is closing once it has been shown, the others wait for the
-// window to go away.
-bool IsMessageCommand(int32_t code) {
-  switch (code) {
-    case kShowMessage:
-    case kMessageOptions:
-    case kSelectFace:
-    case kShowChoices:
-    case kNumberInput:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool WaitsForWindow(int32_t code) {
-  switch (code) {
-    case kStartBattle:
-    case kOpenShop:
-    case kNameInput:
-    case kTeleport:
-    case kTeleportToMemorized:
-    case kEraseScreen:
-    case kShowScreen:
-    case kShowPicture:
-    case kMovePicture:
-    case kErasePicture:
-    case kPlayMovie:
-    case kOpenSaveMenu:
-    case kOpenMainMenu:
-    case kGameOver:
-    case kReturnToTitle:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TLcfMessageWindow* Window() { return Game().MessageWindow; }
 bool WindowVisible() { return Window() != nullptr && Window()->IsSetUp(); }
 
@@ -442,14 +403,15 @@ bool TLcfgBaseScripter::Step() {
     EndFrame();
     return true;
   }
-  if (const TLcfMessageWindow* window = Window(); window != nullptr && window->IsSetUp()) {
-    if (IsMessageCommand(line->Code) && (window->CloseState() == 0 || !window->ShownBefore())) return false;
-    if (WaitsForWindow(line->Code)) return false;
+  const TLcfgCommand* command = Commands != nullptr ? Commands->Find(line->Code) : nullptr;
+  // A command that waits for the message window is tried again next time.
+  if (const TLcfMessageWindow* window = Window(); command != nullptr && window != nullptr && window->IsSetUp()) {
+    const TLcfgCommandTraits& traits = command->Traits;
+    if (traits.WaitsForMessage && (window->CloseState() == 0 || !window->ShownBefore())) return false;
+    if (traits.WaitsForWindow) return false;
   }
   ++frame->ProgramCounter;
-  if (const TLcfgCommandHandler handler = Commands != nullptr ? Commands->Find(line->Code) : nullptr) {
-    handler(*this, *frame, *line);
-  }
+  if (command != nullptr && command->Handler != nullptr) command->Handler(*this, *frame, *line);
   return true;
 }
 

@@ -113,11 +113,11 @@ void SelectFace(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, con
 }  // namespace
 
 void RegisterMessageCommands(TLcfgCommandTable& table) {
-  table.Register(kShowMessage, ShowMessage);
-  table.Register(kMessageOptions, MessageOptions);
-  table.Register(kSelectFace, SelectFace);
-  table.Register(kShowChoices, ShowChoices);
-  table.Register(kNumberInput, NumberInput);
+  table.Register(kShowMessage, ShowMessage, {.WaitsForMessage = true});
+  table.Register(kMessageOptions, MessageOptions, {.WaitsForMessage = true});
+  table.Register(kSelectFace, SelectFace, {.WaitsForMessage = true});
+  table.Register(kShowChoices, ShowChoices, {.WaitsForMessage = true});
+  table.Register(kNumberInput, NumberInput, {.WaitsForMessage = true});
 }
 
 }  // namespace zorv

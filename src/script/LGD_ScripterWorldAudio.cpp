@@ -124,7 +124,7 @@ void RegisterAudioCommands(TLcfgCommandTable& table) {
   table.Register(kMemorizeMusic, MemorizeMusic);
   table.Register(kPlayMemorizedMusic, PlayMemorizedMusic);
   table.Register(kPlaySound, PlaySound);
-  table.Register(kPlayMovie, PlayMovie);
+  table.Register(kPlayMovie, PlayMovie, {.WaitsForWindow = true});
 }
 
 }  // namespace zorv

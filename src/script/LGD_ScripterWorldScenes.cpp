@@ -205,14 +205,14 @@ void ReturnToTitle(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, 
 }  // namespace
 
 void RegisterSceneCommands(TLcfgCommandTable& table) {
-  table.Register(kStartBattle, StartBattle);
-  table.Register(kOpenShop, OpenShop);
+  table.Register(kStartBattle, StartBattle, {.WaitsForWindow = true});
+  table.Register(kOpenShop, OpenShop, {.WaitsForWindow = true});
   table.Register(kInn, Inn);
-  table.Register(kNameInput, NameInput);
-  table.Register(kOpenSaveMenu, OpenSaveMenu);
-  table.Register(kOpenMainMenu, OpenMainMenu);
-  table.Register(kGameOver, GameOver);
-  table.Register(kReturnToTitle, ReturnToTitle);
+  table.Register(kNameInput, NameInput, {.WaitsForWindow = true});
+  table.Register(kOpenSaveMenu, OpenSaveMenu, {.WaitsForWindow = true});
+  table.Register(kOpenMainMenu, OpenMainMenu, {.WaitsForWindow = true});
+  table.Register(kGameOver, GameOver, {.WaitsForWindow = true});
+  table.Register(kReturnToTitle, ReturnToTitle, {.WaitsForWindow = true});
 }
 
 }  // namespace zorv

@@ -210,16 +210,16 @@ void MapAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLc
 }  // namespace
 
 void RegisterScreenCommands(TLcfgCommandTable& table) {
-  table.Register(kEraseScreen, EraseScreen);
-  table.Register(kShowScreen, ShowScreen);
+  table.Register(kEraseScreen, EraseScreen, {.WaitsForWindow = true});
+  table.Register(kShowScreen, ShowScreen, {.WaitsForWindow = true});
   table.Register(kTintScreen, TintScreen);
   table.Register(kFlashScreen, FlashScreen);
   table.Register(kShakeScreen, ShakeScreen);
   table.Register(kPanScreen, PanScreen);
   table.Register(kWeather, Weather);
-  table.Register(kShowPicture, ShowPicture);
-  table.Register(kMovePicture, MovePicture);
-  table.Register(kErasePicture, ErasePicture);
+  table.Register(kShowPicture, ShowPicture, {.WaitsForWindow = true});
+  table.Register(kMovePicture, MovePicture, {.WaitsForWindow = true});
+  table.Register(kErasePicture, ErasePicture, {.WaitsForWindow = true});
   table.Register(kMapAnimation, MapAnimation);
 }
 

@@ -146,9 +146,9 @@ void EventId(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const 
 }  // namespace
 
 void RegisterTeleportCommands(TLcfgCommandTable& table) {
-  table.Register(kTeleport, Teleport);
+  table.Register(kTeleport, Teleport, {.WaitsForWindow = true});
   table.Register(kMemorizeLocation, MemorizeLocation);
-  table.Register(kTeleportToMemorized, TeleportToMemorized);
+  table.Register(kTeleportToMemorized, TeleportToMemorized, {.WaitsForWindow = true});
   table.Register(kVehicle, EnterOrLeaveVehicle);
   table.Register(kVehicleLocation, VehicleLocation);
   table.Register(kEventLocation, EventLocation);

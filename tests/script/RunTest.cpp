@@ -300,6 +300,77 @@ TEST_F(RunTest, TheStateForTheCommandLineShowsTheStackAndTheMessage) {
   EXPECT_EQ(lines[0].AsString("line"), window_->Lines()[0]);
 }
 
+// --- Commands that wait for the message window ------------------------------
+
+// In ascending order: the commands that wait until the message window has
+// gone, and the message commands, which may join a message that is closing.
+constexpr int32_t kWindowCommands[] = {kStartBattle, kOpenShop,     kNameInput,    kTeleport,    kTeleportToMemorized,
+                                       kEraseScreen, kShowScreen,   kShowPicture,  kMovePicture, kErasePicture,
+                                       kPlayMovie,   kOpenSaveMenu, kOpenMainMenu, kGameOver,    kReturnToTitle};
+constexpr int32_t kMessageCommands[] = {kShowMessage, kMessageOptions, kSelectFace, kShowChoices, kNumberInput};
+
+// A message in the window, closing or not.
+void ShowMessageWindow(TLcfMessageWindow& window, bool shownBefore, bool closing) {
+  window.Release();
+  window.OpenMessage();
+  window.AddLine("Hi");
+  window.SetShownBefore(shownBefore);
+  if (closing) window.StartClosing();
+}
+
+TEST_F(RunTest, WindowCommandsHoldWhileAMessageIsShownEvenWhenItCloses) {
+  for (const bool closing : {false, true}) {
+    for (const int32_t code : kWindowCommands) {
+      ShowMessageWindow(*window_, true, closing);
+      ASSERT_TRUE(window_->IsSetUp());
+      ASSERT_EQ(window_->CloseState() > 0, closing);
+      scripter_.Start(0, Script({Cmd(code, 0), End()}));
+      EXPECT_FALSE(scripter_.Step()) << code << (closing ? " closing" : "");
+      EXPECT_EQ(scripter_.TopFrame().ProgramCounter, 0) << code << (closing ? " closing" : "");
+    }
+  }
+  // Other commands, and lines no command has, do not wait.
+  ShowMessageWindow(*window_, true, false);
+  scripter_.Start(0, Script({Cmd(99999, 0), Cmd(kSwitchControl, 0, {0, 1, 1, 0}), End()}));
+  EXPECT_TRUE(scripter_.Step());
+  EXPECT_TRUE(scripter_.Step());
+  EXPECT_TRUE(system_.GetSwitch(1));
+}
+
+TEST_F(RunTest, MessageCommandsJoinOnlyAMessageClosingAfterItWasShown) {
+  struct Case {
+    const char* What;
+    bool ShownBefore;
+    bool Closing;
+    bool Runs;
+  };
+  const Case cases[] = {
+      {"shown, open", true, false, false},
+      {"shown, closing", true, true, true},
+      {"closing before it was shown", false, true, false},
+  };
+  for (const Case& c : cases) {
+    for (const int32_t code : kMessageCommands) {
+      ShowMessageWindow(*window_, c.ShownBefore, c.Closing);
+      scripter_.Start(0, Script({Cmd(code, 0), End()}));
+      EXPECT_EQ(scripter_.Step(), c.Runs) << c.What << ": " << code;
+      EXPECT_EQ(scripter_.TopFrame().ProgramCounter, c.Runs ? 1 : 0) << c.What << ": " << code;
+    }
+  }
+}
+
+TEST(CommandTableTest, OnlyTheMessageAndWindowCommandsWaitForTheWindow) {
+  std::vector<int32_t> message, window;
+  for (int32_t code = -1; code < 100000; ++code) {
+    const TLcfgCommand* command = ScripterCommands().Find(code);
+    if (command == nullptr) continue;
+    if (command->Traits.WaitsForMessage) message.push_back(code);
+    if (command->Traits.WaitsForWindow) window.push_back(code);
+  }
+  EXPECT_EQ(message, std::vector<int32_t>(std::begin(kMessageCommands), std::end(kMessageCommands)));
+  EXPECT_EQ(window, std::vector<int32_t>(std::begin(kWindowCommands), std::end(kWindowCommands)));
+}
+
 // --- Parallel interpreters -------------------------------------------------
 
 TEST_F(RunTest, AParallelScriptThatNeverWaitsRunsOncePerFrame) {
