@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
@@ -82,7 +83,7 @@ std::vector<uint8_t> MakeMap() {
     for (int page = 1; page <= 2; ++page) {
       TLcfEventPageItem& item = event.Pages.GetOrCreate(page);
       item.CharSetName = "People";
-      for (int line = 0; line < 10; ++line) item.Script.Append(10110, 0, "Hello there, traveller.", {0});
+      for (int line = 0; line < 10; ++line) item.Script.Append(kShowMessage, 0, "Hello there, traveller.", {0});
     }
   }
   return map->SaveToBytes();

@@ -34,6 +34,7 @@
 #include "assets/AssetLookup.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Random.h"
@@ -191,7 +192,9 @@ struct TFieldWorld {
           break;
         default:
           page.MoveType = static_cast<uint8_t>(TLcfEventMoveType::Custom);
-          for (int32_t code : {1, 1, 2, 3, 3, 0}) page.MoveRoute.Append(code);
+          for (int32_t code : {moves::kMoveRight, moves::kMoveRight, moves::kMoveDown, moves::kMoveLeft,
+                               moves::kMoveLeft, moves::kMoveUp})
+            page.MoveRoute.Append(code);
           break;
       }
     }

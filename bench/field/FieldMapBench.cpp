@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/Random.h"
 #include "field/LGD_Character.h"
@@ -72,7 +73,9 @@ struct TBenchWorld {
           break;
         default:
           page.MoveType = static_cast<uint8_t>(TLcfEventMoveType::Custom);
-          for (int32_t code : {1, 1, 2, 16, 3, 3, 0, 23}) page.MoveRoute.Append(code);
+          for (int32_t code : {moves::kMoveRight, moves::kMoveRight, moves::kMoveDown, moves::kTurnRight,
+                               moves::kMoveLeft, moves::kMoveLeft, moves::kMoveUp, moves::kWait})
+            page.MoveRoute.Append(code);
           break;
       }
     }

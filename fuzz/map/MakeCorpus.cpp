@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 
 namespace {
@@ -40,20 +41,20 @@ void AddEvent(zorv::TLcfMap& map, int32_t id) {
   first.Condition.Flags = zorv::kConditionSwitchA | zorv::kConditionVariable;
   first.Condition.VariableValue = -7;
   first.Script.Clear();
-  first.Script.Append(10110, 0, "Hello\x81\x40world", {});
-  first.Script.Append(10220, 0, "", {0, 1, 1, 0, -1, 9999999});
-  first.Script.Append(12010, 0, "", {1, 2, 0});
+  first.Script.Append(zorv::kShowMessage, 0, "Hello\x81\x40world", {});
+  first.Script.Append(zorv::kVariableControl, 0, "", {0, 1, 1, 0, -1, 9999999});
+  first.Script.Append(zorv::kConditionalBranch, 0, "", {1, 2, 0});
   first.Script.Append(10, 1, "", {});
-  first.Script.Append(0, 0, "", {});
+  first.Script.Append(zorv::kEnd, 0, "", {});
   zorv::TLcfEventPageItem& second = event.Pages.GetOrCreate(2);
   second.MoveType = static_cast<uint8_t>(zorv::TLcfEventMoveType::Custom);
   second.Trigger = static_cast<uint8_t>(zorv::TLcfEventTrigger::Parallel);
   second.MoveRoute.Repeat = false;
-  second.MoveRoute.Append(static_cast<int32_t>(zorv::TLcfMoveCode::MoveUp));
-  second.MoveRoute.Append(static_cast<int32_t>(zorv::TLcfMoveCode::SwitchOn)).SwitchID = 12;
-  second.MoveRoute.Append(static_cast<int32_t>(zorv::TLcfMoveCode::ChangeGraphic)).GraphicName = "Monster";
-  second.MoveRoute.Append(static_cast<int32_t>(zorv::TLcfMoveCode::PlaySound)).SoundName = "Door";
-  second.MoveRoute.Append(static_cast<int32_t>(zorv::TLcfMoveCode::Wait));
+  second.MoveRoute.Append(zorv::moves::kMoveUp);
+  second.MoveRoute.Append(zorv::moves::kSwitchOn).SwitchID = 12;
+  second.MoveRoute.Append(zorv::moves::kChangeGraphic).GraphicName = "Monster";
+  second.MoveRoute.Append(zorv::moves::kPlaySound).SoundName = "Door";
+  second.MoveRoute.Append(zorv::moves::kWait);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/LD_Event.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MoveRoute.h"
 
 namespace zorv {
@@ -173,16 +174,16 @@ TJson MoveRouteToJson(const std::vector<uint8_t>& block) {
   for (const TLcfMoveRouteItem& item : commands) {
     TJson command = TJson::Object();
     command.Set("code", TJson(int64_t{item.Code}));
-    switch (static_cast<TLcfMoveCode>(item.Code)) {
-      case TLcfMoveCode::SwitchOn:
-      case TLcfMoveCode::SwitchOff:
+    switch (item.Code) {
+      case moves::kSwitchOn:
+      case moves::kSwitchOff:
         command.Set("switch_id", TJson(int64_t{item.SwitchID}));
         break;
-      case TLcfMoveCode::ChangeGraphic:
+      case moves::kChangeGraphic:
         command.Set("name", TJson(BytesToJsonText(item.GraphicName)));
         command.Set("index", TJson(int64_t{item.GraphicIndex}));
         break;
-      case TLcfMoveCode::PlaySound:
+      case moves::kPlaySound:
         command.Set("name", TJson(BytesToJsonText(item.SoundName)));
         command.Set("volume", TJson(int64_t{item.Volume}));
         command.Set("tempo", TJson(int64_t{item.Tempo}));
@@ -210,18 +211,18 @@ std::vector<uint8_t> MoveRouteFromJson(const TJson& json, const std::string& whe
     if (command.Find("code") == nullptr) throw EJsonError(at + ": needs \"code\"");
     TLcfMoveRouteItem& item = commands.emplace_back();
     item.Code = OptionalInt(command, "code", 0, at);
-    switch (static_cast<TLcfMoveCode>(item.Code)) {
-      case TLcfMoveCode::SwitchOn:
-      case TLcfMoveCode::SwitchOff:
+    switch (item.Code) {
+      case moves::kSwitchOn:
+      case moves::kSwitchOff:
         CheckKeys(command, {"code", "switch_id"}, at);
         item.SwitchID = OptionalInt(command, "switch_id", 0, at);
         break;
-      case TLcfMoveCode::ChangeGraphic:
+      case moves::kChangeGraphic:
         CheckKeys(command, {"code", "name", "index"}, at);
         item.GraphicName = OptionalText(command, "name", at);
         item.GraphicIndex = OptionalInt(command, "index", 0, at);
         break;
-      case TLcfMoveCode::PlaySound:
+      case moves::kPlaySound:
         CheckKeys(command, {"code", "name", "volume", "tempo", "balance"}, at);
         item.SoundName = OptionalText(command, "name", at);
         item.Volume = OptionalInt(command, "volume", 100, at);

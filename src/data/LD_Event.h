@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MoveRoute.h"
 
 namespace zorv {
@@ -30,7 +31,7 @@ class TLcfEventScriptLine {
 
   friend bool operator==(const TLcfEventScriptLine&, const TLcfEventScriptLine&) = default;
 
-  int32_t Code = 0;    // 0 ends a block or the script
+  int32_t Code = 0;    // an event command code; kEnd ends a block or the script
   int32_t Indent = 0;  // nesting depth; flow control works only on it
   std::string Text;    // code-page bytes
   std::vector<int32_t> Args;

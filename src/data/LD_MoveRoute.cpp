@@ -11,16 +11,16 @@ std::vector<TLcfMoveRouteItem> DecodeMoveRoute(std::span<const uint8_t> block) {
   while (!stream.AtEnd()) {
     TLcfMoveRouteItem& command = commands.emplace_back();
     command.Code = static_cast<int32_t>(stream.ReadNumber());
-    switch (static_cast<TLcfMoveCode>(command.Code)) {
-      case TLcfMoveCode::SwitchOn:
-      case TLcfMoveCode::SwitchOff:
+    switch (command.Code) {
+      case moves::kSwitchOn:
+      case moves::kSwitchOff:
         command.SwitchID = static_cast<int32_t>(stream.ReadNumber());
         break;
-      case TLcfMoveCode::ChangeGraphic:
+      case moves::kChangeGraphic:
         command.GraphicName = stream.ReadString();
         command.GraphicIndex = static_cast<int32_t>(stream.ReadNumber());
         break;
-      case TLcfMoveCode::PlaySound:
+      case moves::kPlaySound:
         command.SoundName = stream.ReadString();
         command.Volume = static_cast<int32_t>(stream.ReadNumber());
         command.Tempo = static_cast<int32_t>(stream.ReadNumber());
@@ -36,16 +36,16 @@ std::vector<TLcfMoveRouteItem> DecodeMoveRoute(std::span<const uint8_t> block) {
 void EncodeMoveRoute(const std::vector<TLcfMoveRouteItem>& commands, TStreamWriter& stream) {
   for (const TLcfMoveRouteItem& command : commands) {
     stream.WriteNumber(static_cast<uint32_t>(command.Code));
-    switch (static_cast<TLcfMoveCode>(command.Code)) {
-      case TLcfMoveCode::SwitchOn:
-      case TLcfMoveCode::SwitchOff:
+    switch (command.Code) {
+      case moves::kSwitchOn:
+      case moves::kSwitchOff:
         stream.WriteNumber(static_cast<uint32_t>(command.SwitchID));
         break;
-      case TLcfMoveCode::ChangeGraphic:
+      case moves::kChangeGraphic:
         stream.WriteString(command.GraphicName);
         stream.WriteNumber(static_cast<uint32_t>(command.GraphicIndex));
         break;
-      case TLcfMoveCode::PlaySound:
+      case moves::kPlaySound:
         stream.WriteString(command.SoundName);
         stream.WriteNumber(static_cast<uint32_t>(command.Volume));
         stream.WriteNumber(static_cast<uint32_t>(command.Tempo));

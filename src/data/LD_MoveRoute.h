@@ -8,65 +8,21 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_EventCodes.h"
 
 namespace zorv {
 
-// The commands of a move route.
-enum class TLcfMoveCode : int32_t {
-  MoveUp = 0,
-  MoveRight = 1,
-  MoveDown = 2,
-  MoveLeft = 3,
-  MoveUpRight = 4,
-  MoveDownRight = 5,
-  MoveDownLeft = 6,
-  MoveUpLeft = 7,
-  MoveRandom = 8,
-  MoveTowardHero = 9,
-  MoveAwayFromHero = 10,
-  MoveForward = 11,
-  FaceUp = 12,
-  FaceRight = 13,
-  FaceDown = 14,
-  FaceLeft = 15,
-  TurnRight = 16,
-  TurnLeft = 17,
-  TurnAround = 18,
-  TurnRandomly = 19,
-  FaceRandom = 20,
-  FaceHero = 21,
-  FaceAwayFromHero = 22,
-  Wait = 23,
-  BeginJump = 24,
-  EndJump = 25,
-  FixDirection = 26,
-  ReleaseDirection = 27,
-  SpeedUp = 28,
-  SpeedDown = 29,
-  FrequencyUp = 30,
-  FrequencyDown = 31,
-  SwitchOn = 32,
-  SwitchOff = 33,
-  ChangeGraphic = 34,
-  PlaySound = 35,
-  ThroughOn = 36,
-  ThroughOff = 37,
-  StopAnimation = 38,
-  ResumeAnimation = 39,
-  MoreTransparent = 40,
-  LessTransparent = 41,
-};
-
-// One command of a route: its code and, for a few codes, arguments.
+// One command of a route: its code (`moves::k...`) and, for a few codes,
+// arguments.
 struct TLcfMoveRouteItem {
   int32_t Code = 0;
-  int32_t SwitchID = 0;      // codes 32 and 33
-  std::string GraphicName;   // code 34, folder "CharSet"
-  int32_t GraphicIndex = 0;  // code 34
-  std::string SoundName;     // code 35, folder "Sound"
-  int32_t Volume = 100;      // code 35
-  int32_t Tempo = 100;       // code 35
-  int32_t Balance = 50;      // code 35
+  int32_t SwitchID = 0;      // kSwitchOn, kSwitchOff
+  std::string GraphicName;   // kChangeGraphic, folder "CharSet"
+  int32_t GraphicIndex = 0;  // kChangeGraphic
+  std::string SoundName;     // kPlaySound, folder "Sound"
+  int32_t Volume = 100;      // kPlaySound
+  int32_t Tempo = 100;       // kPlaySound
+  int32_t Balance = 50;      // kPlaySound
 
   friend bool operator==(const TLcfMoveRouteItem&, const TLcfMoveRouteItem&) = default;
 };

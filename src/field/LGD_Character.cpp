@@ -9,6 +9,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Event.h"
+#include "data/LD_EventCodes.h"
 #include "data/Random.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_World.h"
@@ -412,12 +413,12 @@ void TLcfgCharacter::RouteStep(const TLcfMoveRoute& route, int32_t& position, bo
     const TLcfMoveRouteItem& command = *route.Items(position);
     const int32_t code = command.Code;
     const bool skip = route.Skippable;
-    if (code >= 0 && code <= 10) {
-      if (code <= 7) {
-        MoveDirection = static_cast<uint8_t>(code);
-      } else if (code == 8) {
+    if (code >= moves::kMoveUp && code <= moves::kMoveAwayFromHero) {
+      if (code <= moves::kMoveUpLeft) {
+        MoveDirection = static_cast<uint8_t>(code);  // the step codes are the directions
+      } else if (code == moves::kMoveRandom) {
         FaceRandom();
-      } else if (code == 9) {
+      } else if (code == moves::kMoveTowardHero) {
         FaceHero();
       } else {
         FaceAwayFromHero();
@@ -429,23 +430,23 @@ void TLcfgCharacter::RouteStep(const TLcfMoveRoute& route, int32_t& position, bo
         Facing = facing0;
       }
       MoveWait = FrequencyWait(MoveFrequency);
-    } else if (code == 11) {
+    } else if (code == moves::kMoveForward) {
       Move(MoveDirection);
       if (MoveRemaining > 0 || skip) ++position;
       if (MoveRemaining == 0 && skip) MoveDirection = direction0;
       Facing = facing0;  // moving forward never turns the character
       MoveWait = FrequencyWait(MoveFrequency);
-    } else if (code >= 12 && code <= 22) {
+    } else if (code >= moves::kFaceUp && code <= moves::kFaceAwayFromHero) {
       ApplyTurn(code);
       Facing = Cardinal(MoveDirection);
       ++position;
       MoveWait = FrequencyWait(MoveFrequency) / 2;
       IdleFrames = 0;
-    } else if (code == 23) {
+    } else if (code == moves::kWait) {
       ++position;
       MoveWait = FrequencyWait(MoveFrequency) / 2 + 20;
       IdleFrames = 0;
-    } else if (code == 24) {
+    } else if (code == moves::kBeginJump) {
       int32_t end = 0, targetX = 0, targetY = 0;
       if (!ScanJump(route, position + 1, end, targetX, targetY)) {
         // No end-jump command: the route stays at its end without jumping.
@@ -466,35 +467,35 @@ void TLcfgCharacter::RouteStep(const TLcfMoveRoute& route, int32_t& position, bo
     } else {
       ++position;
       switch (code) {
-        case 26:
+        case moves::kFixDirection:
           DirectionFixed = true;
           break;
-        case 27:
+        case moves::kReleaseDirection:
           if (AnimationType != 2 && AnimationType != 3 && AnimationType != 4) DirectionFixed = false;
           break;
         // Saved values may lie anywhere: they are brought into range first.
-        case 28:
+        case moves::kSpeedUp:
           MoveSpeed = std::min(std::clamp(MoveSpeed, 0, 6) + 1, 6);
           break;
-        case 29:
+        case moves::kSpeedDown:
           MoveSpeed = std::max(std::clamp(MoveSpeed, 1, 7) - 1, 1);
           break;
-        case 30:
+        case moves::kFrequencyUp:
           MoveFrequency = std::min(std::clamp(MoveFrequency, 0, 8) + 1, 8);
           break;
-        case 31:
+        case moves::kFrequencyDown:
           MoveFrequency = std::max(std::clamp(MoveFrequency, 1, 9) - 1, 1);
           break;
-        case 32:
-        case 33:
-          if (Game().System != nullptr) Game().System->SetSwitch(command.SwitchID, code == 32);
+        case moves::kSwitchOn:
+        case moves::kSwitchOff:
+          if (Game().System != nullptr) Game().System->SetSwitch(command.SwitchID, code == moves::kSwitchOn);
           Map().RefreshPages();
           if (position == 0) return;  // the page change restarted the route
           break;
-        case 34:
+        case moves::kChangeGraphic:
           SetGraphic(command.GraphicName, command.GraphicIndex);
           break;
-        case 35:
+        case moves::kPlaySound:
           if (Game().System != nullptr) {
             TLcfSound sound;
             sound.Name = command.SoundName;
@@ -504,22 +505,22 @@ void TLcfgCharacter::RouteStep(const TLcfMoveRoute& route, int32_t& position, bo
             Game().System->PlaySound(sound);
           }
           break;
-        case 36:
+        case moves::kThroughOn:
           Through = EffectiveThrough = true;
           break;
-        case 37:
+        case moves::kThroughOff:
           Through = EffectiveThrough = false;
           break;
-        case 38:
+        case moves::kStopAnimation:
           AnimationStopped = true;
           break;
-        case 39:
+        case moves::kResumeAnimation:
           AnimationStopped = false;
           break;
-        case 40:
+        case moves::kMoreTransparent:
           Transparency = std::min(std::clamp(Transparency, -1, 7) + 1, 7);
           break;
-        case 41:
+        case moves::kLessTransparent:
           Transparency = std::max(std::clamp(Transparency, 0, 8) - 1, 0);
           break;
         default:
@@ -533,37 +534,37 @@ void TLcfgCharacter::RouteStep(const TLcfMoveRoute& route, int32_t& position, bo
 void TLcfgCharacter::ApplyTurn(int32_t code) {
   MoveDirection = Cardinal(Facing);
   switch (code) {
-    case 12:
+    case moves::kFaceUp:
       MoveDirection = kDirectionUp;
       break;
-    case 13:
+    case moves::kFaceRight:
       MoveDirection = kDirectionRight;
       break;
-    case 14:
+    case moves::kFaceDown:
       MoveDirection = kDirectionDown;
       break;
-    case 15:
+    case moves::kFaceLeft:
       MoveDirection = kDirectionLeft;
       break;
-    case 16:
+    case moves::kTurnRight:
       TurnRight();
       break;
-    case 17:
+    case moves::kTurnLeft:
       TurnLeft();
       break;
-    case 18:
+    case moves::kTurnAround:
       TurnAround();
       break;
-    case 19:
+    case moves::kTurnRandomly:
       TurnLeftOrRight();
       break;
-    case 20:
+    case moves::kFaceRandom:
       FaceRandom();
       break;
-    case 21:
+    case moves::kFaceHero:
       FaceHero();
       break;
-    case 22:
+    case moves::kFaceAwayFromHero:
       FaceAwayFromHero();
       break;
     default:
@@ -576,24 +577,24 @@ bool TLcfgCharacter::ScanJump(const TLcfMoveRoute& route, int32_t begin, int32_t
   int64_t x = X, y = Y;
   for (int32_t i = begin; i < route.Count(); ++i) {
     const int32_t code = route.Items(i)->Code;
-    if (code == 25) {
+    if (code == moves::kEndJump) {
       endIndex = i;
       targetX = ClampCoordinate(x);
       targetY = ClampCoordinate(y);
       return true;
     }
-    if (code >= 0 && code <= 7) {
+    if (code >= moves::kMoveUp && code <= moves::kMoveUpLeft) {
       MoveDirection = static_cast<uint8_t>(code);
-    } else if (code == 8) {
+    } else if (code == moves::kMoveRandom) {
       FaceRandom();
-    } else if (code == 9) {
+    } else if (code == moves::kMoveTowardHero) {
       FaceHero();
-    } else if (code == 10) {
+    } else if (code == moves::kMoveAwayFromHero) {
       FaceAwayFromHero();
-    } else if (code >= 12 && code <= 22) {
+    } else if (code >= moves::kFaceUp && code <= moves::kFaceAwayFromHero) {
       ApplyTurn(code);
     }
-    if (code >= 0 && code < 12) {
+    if (code >= moves::kMoveUp && code <= moves::kMoveForward) {
       int dx = 0, dy = 0;
       DirectionDelta(MoveDirection, dx, dy);
       x += dx;

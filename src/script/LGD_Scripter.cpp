@@ -7,6 +7,7 @@
 #include "battlers/LGD_Monster.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MonGroup.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_CmnEvent.h"
@@ -36,56 +37,6 @@ constexpr int32_t kPlayerId = 10001;
 constexpr int32_t kFirstVehicleId = 10002;
 constexpr int32_t kLastVehicleId = 10004;
 constexpr int32_t kThisEventId = 10005;
-
-// --- Command codes of the core ---
-constexpr int32_t kEnd = 0;
-constexpr int32_t kCallCommonEvent = 1005;
-constexpr int32_t kElse = 22010;
-constexpr int32_t kChoiceCase = 20140;
-constexpr int32_t kVictoryCase = 20710;
-constexpr int32_t kEscapeCase = 20711;
-constexpr int32_t kDefeatCase = 20712;
-constexpr int32_t kTradedCase = 20720;
-constexpr int32_t kNotTradedCase = 20721;
-constexpr int32_t kStayedCase = 20730;
-constexpr int32_t kNotStayedCase = 20731;
-constexpr int32_t kBattleElse = 23310;
-constexpr int32_t kLabel = 12110;
-constexpr int32_t kJumpToLabel = 12120;
-constexpr int32_t kLoopStart = 12210;
-constexpr int32_t kLoopEnd = 22210;
-constexpr int32_t kBreakLoop = 12220;
-constexpr int32_t kCallEvent = 12330;
-constexpr int32_t kComment = 12410;
-constexpr int32_t kCommentLine = 22410;
-
-// Commands that wait while a message is shown: the message commands join a
-// message that is closing once it has been shown, the others wait for the
-// window to go away.
-bool IsMessageCommand(int32_t code) { return code >= 10110 && code <= 10150 && code % 10 == 0; }
-
-bool WaitsForWindow(int32_t code) {
-  switch (code) {
-    case 10710:
-    case 10720:
-    case 10740:
-    case 10810:
-    case 10830:
-    case 11010:
-    case 11020:
-    case 11110:
-    case 11120:
-    case 11130:
-    case 11560:
-    case 11910:
-    case 11950:
-    case 12420:
-    case 12510:
-      return true;
-    default:
-      return false;
-  }
-}
 
 TLcfMessageWindow* Window() { return World().MessageWindow; }
 bool WindowVisible() { return Window() != nullptr && Window()->IsSetUp(); }
@@ -453,14 +404,15 @@ bool TLcfgBaseScripter::Step() {
     EndFrame();
     return true;
   }
-  if (const TLcfMessageWindow* window = Window(); window != nullptr && window->IsSetUp()) {
-    if (IsMessageCommand(line->Code) && (window->CloseState() == 0 || !window->ShownBefore())) return false;
-    if (WaitsForWindow(line->Code)) return false;
+  const TLcfgCommand* command = Commands != nullptr ? Commands->Find(line->Code) : nullptr;
+  // A command that waits for the message window is tried again next time.
+  if (const TLcfMessageWindow* window = Window(); command != nullptr && window != nullptr && window->IsSetUp()) {
+    const TLcfgCommandTraits& traits = command->Traits;
+    if (traits.WaitsForMessage && (window->CloseState() == 0 || !window->ShownBefore())) return false;
+    if (traits.WaitsForWindow) return false;
   }
   ++frame->ProgramCounter;
-  if (const TLcfgCommandHandler handler = Commands != nullptr ? Commands->Find(line->Code) : nullptr) {
-    handler(*this, *frame, *line);
-  }
+  if (command != nullptr && command->Handler != nullptr) command->Handler(*this, *frame, *line);
   return true;
 }
 

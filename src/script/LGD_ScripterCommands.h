@@ -1,6 +1,7 @@
-// The command dispatcher's table: one handler per command code. The core
-// fills in flow control and calls; each group of commands registers its own
-// handlers, so a new group is added without touching the interpreter.
+// The command dispatcher's table: one handler per command code, with what
+// the core must know of the command before it runs. The core fills in flow
+// control and calls; each group of commands registers its own handlers, so a
+// new group is added without touching the interpreter.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +19,39 @@ class TLcfEventScriptLine;
 using TLcfgCommandHandler = void (*)(TLcfgBaseScripter& scripter, TLcfgScriptData& frame,
                                      const TLcfEventScriptLine& line);
 
+// What the interpreter must know of a command before it runs it: whether
+// it waits while the message window is up.
+struct TLcfgCommandTraits {
+  // The message commands: they wait while a message is shown, but may join
+  // one that is closing once it has been shown.
+  bool WaitsForMessage = false;
+  // Commands that open another scene, move the player or change the screen:
+  // they wait until the message window has gone.
+  bool WaitsForWindow = false;
+};
+
+struct TLcfgCommand {
+  TLcfgCommandHandler Handler = nullptr;
+  TLcfgCommandTraits Traits;
+};
+
 class TLcfgCommandTable {
  public:
-  // A later registration of the same code replaces the earlier one.
-  void Register(int32_t code, TLcfgCommandHandler handler) { handlers_[code] = handler; }
-  // nullptr for a code that is not in the table: such lines do nothing.
-  [[nodiscard]] TLcfgCommandHandler Find(int32_t code) const {
-    const auto it = handlers_.find(code);
-    return it != handlers_.end() ? it->second : nullptr;
+  // A later registration of the same code replaces the earlier one, its
+  // traits with it.
+  void Register(int32_t code, TLcfgCommandHandler handler, TLcfgCommandTraits traits = {}) {
+    commands_[code] = TLcfgCommand{handler, traits};
   }
-  [[nodiscard]] int Count() const { return static_cast<int>(handlers_.size()); }
+  // nullptr for a code that is not in the table: such lines do nothing and
+  // wait for nothing.
+  [[nodiscard]] const TLcfgCommand* Find(int32_t code) const {
+    const auto it = commands_.find(code);
+    return it != commands_.end() ? &it->second : nullptr;
+  }
+  [[nodiscard]] int Count() const { return static_cast<int>(commands_.size()); }
 
  private:
-  std::unordered_map<int32_t, TLcfgCommandHandler> handlers_;
+  std::unordered_map<int32_t, TLcfgCommand> commands_;
 };
 
 // Flow control and calls: end, branches and their cases, labels, loops,

@@ -1,7 +1,8 @@
-// The conditional branch (12010) and its conditions; the branching itself is
+// The conditional branch and its conditions; the branching itself is
 // the interpreter's flow control.
 
 #include "audio/Harmony.h"
+#include "data/LD_EventCodes.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_World.h"
@@ -16,8 +17,6 @@ using scripter::Hero;
 using scripter::Party;
 using scripter::System;
 using scripter::Variable;
-
-constexpr int32_t kConditionalBranch = 12010;
 
 // a2 = 0: value >= limit; otherwise value <= limit.
 bool AtLeastOrAtMost(int64_t value, int32_t limit, int32_t mode) { return mode == 0 ? value >= limit : value <= limit; }

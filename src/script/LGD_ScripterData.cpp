@@ -8,6 +8,7 @@
 #include "audio/Harmony.h"
 #include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
+#include "data/LD_EventCodes.h"
 #include "data/Random.h"
 #include "field/LGD_Character.h"
 #include "script/LGD_Scripter.h"
@@ -21,10 +22,6 @@ using scripter::Party;
 using scripter::System;
 using scripter::Value;
 using scripter::Variable;
-
-constexpr int32_t kSwitchControl = 10210;
-constexpr int32_t kVariableControl = 10220;
-constexpr int32_t kTimerControl = 10230;
 
 constexpr int64_t kVariableLimit = 9999999;
 // Targets of one switch or variable command that count as one command

@@ -3,6 +3,7 @@
 // interpreter's message wait; the window does the typing and the waiting for
 // the player.
 
+#include "data/LD_EventCodes.h"
 #include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterSupport.h"
@@ -13,13 +14,6 @@ namespace {
 
 using scripter::System;
 
-constexpr int32_t kShowMessage = 10110;
-constexpr int32_t kMessageLine = 20110;
-constexpr int32_t kMessageOptions = 10120;
-constexpr int32_t kSelectFace = 10130;
-constexpr int32_t kShowChoices = 10140;
-constexpr int32_t kChoiceCase = 20140;
-constexpr int32_t kNumberInput = 10150;
 // The cancel option whose case is a hidden branch of its own.
 constexpr int32_t kCancelBranch = 5;
 // Choice cases above this are not shown (the cancel branch is 4).
@@ -120,11 +114,11 @@ void SelectFace(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, con
 }  // namespace
 
 void RegisterMessageCommands(TLcfgCommandTable& table) {
-  table.Register(kShowMessage, ShowMessage);
-  table.Register(kMessageOptions, MessageOptions);
-  table.Register(kSelectFace, SelectFace);
-  table.Register(kShowChoices, ShowChoices);
-  table.Register(kNumberInput, NumberInput);
+  table.Register(kShowMessage, ShowMessage, {.WaitsForMessage = true});
+  table.Register(kMessageOptions, MessageOptions, {.WaitsForMessage = true});
+  table.Register(kSelectFace, SelectFace, {.WaitsForMessage = true});
+  table.Register(kShowChoices, ShowChoices, {.WaitsForMessage = true});
+  table.Register(kNumberInput, NumberInput, {.WaitsForMessage = true});
 }
 
 }  // namespace zorv

@@ -6,6 +6,7 @@
 
 #include "battlers/BattlerLinks.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/Random.h"
 #include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
@@ -20,27 +21,6 @@ using scripter::Negated;
 using scripter::Party;
 using scripter::System;
 using scripter::Value;
-
-constexpr int32_t kChangeGold = 10310;
-constexpr int32_t kChangeItems = 10320;
-constexpr int32_t kChangeParty = 10330;
-constexpr int32_t kChangeExp = 10410;
-constexpr int32_t kChangeLevel = 10420;
-constexpr int32_t kChangeStats = 10430;
-constexpr int32_t kChangeSkills = 10440;
-constexpr int32_t kChangeEquipment = 10450;
-constexpr int32_t kChangeHp = 10460;
-constexpr int32_t kChangeSp = 10470;
-constexpr int32_t kChangeCondition = 10480;
-constexpr int32_t kFullRecovery = 10490;
-constexpr int32_t kDamageFormula = 10500;
-constexpr int32_t kAttackRepetition = 1007;
-constexpr int32_t kChangeClass = 1008;
-constexpr int32_t kChangeBattleCommands = 1009;
-constexpr int32_t kHeroName = 10610;
-constexpr int32_t kHeroTitle = 10620;
-constexpr int32_t kHeroGraphic = 10630;
-constexpr int32_t kHeroFace = 10640;
 
 constexpr int kAllSlots = 5;
 

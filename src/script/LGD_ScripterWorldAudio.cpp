@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/Harmony.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_System.h"
 #include "scenebase/GameMovie.h"
 #include "script/LGD_Scripter.h"
@@ -16,13 +17,6 @@ namespace {
 
 using scripter::System;
 using scripter::Variable;
-
-constexpr int32_t kPlayMusic = 11510;
-constexpr int32_t kFadeOutMusic = 11520;
-constexpr int32_t kMemorizeMusic = 11530;
-constexpr int32_t kPlayMemorizedMusic = 11540;
-constexpr int32_t kPlaySound = 11550;
-constexpr int32_t kPlayMovie = 11560;
 
 // The sound records are not copied: the state report keeps what it shows.
 struct THeardSound {
@@ -126,7 +120,7 @@ void RegisterAudioCommands(TLcfgCommandTable& table) {
   table.Register(kMemorizeMusic, MemorizeMusic);
   table.Register(kPlayMemorizedMusic, PlayMemorizedMusic);
   table.Register(kPlaySound, PlaySound);
-  table.Register(kPlayMovie, PlayMovie);
+  table.Register(kPlayMovie, PlayMovie, {.WaitsForWindow = true});
 }
 
 }  // namespace zorv

@@ -13,6 +13,7 @@
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
+#include "data/LD_EventCodes.h"
 #include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterCommands.h"
@@ -28,16 +29,6 @@ using scripter::Party;
 using scripter::System;
 using scripter::Value;
 using scripter::Variable;
-
-constexpr int32_t kForceFlee = 1006;
-constexpr int32_t kMonsterHp = 13110;
-constexpr int32_t kMonsterSp = 13120;
-constexpr int32_t kMonsterCondition = 13130;
-constexpr int32_t kShowMonster = 13150;
-constexpr int32_t kBattleBackground = 13210;
-constexpr int32_t kBattleAnimation = 13260;
-constexpr int32_t kBattleBranch = 13310;
-constexpr int32_t kEndBattle = 13410;
 
 // Battle conditions that keep one side from fleeing.
 constexpr int32_t kConditionSurround = 3;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/LD_EventCodes.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_World.h"
 #include "script/LGD_Scripter.h"
@@ -12,11 +13,6 @@
 
 namespace zorv {
 namespace {
-
-constexpr int32_t kChangeTileset = 11710;
-constexpr int32_t kChangePanorama = 11720;
-constexpr int32_t kEncounterRate = 11740;
-constexpr int32_t kSubstituteTile = 11750;
 
 void ChangeTileset(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   if (TLcfgMap* map = World().Map) map->SetTileset(line.Arg(0));

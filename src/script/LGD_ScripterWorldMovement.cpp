@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
@@ -20,14 +21,6 @@ namespace {
 using scripter::System;
 using scripter::TenthsToFrames;
 using scripter::WaitFrames;
-
-constexpr int32_t kShowPlayer = 11310;
-constexpr int32_t kFlashCharacter = 11320;
-constexpr int32_t kMoveCharacter = 11330;
-constexpr int32_t kWaitForMovement = 11340;
-constexpr int32_t kHaltMovement = 11350;
-constexpr int32_t kWait = 11410;
-constexpr int32_t kKeyInput = 11610;
 
 constexpr int32_t kPlayerId = 10001;
 constexpr int32_t kFirstVehicleId = 10002;

@@ -7,6 +7,7 @@
 
 #include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Vocabulary.h"
@@ -29,15 +30,6 @@ using scripter::Party;
 using scripter::ReleaseMessageWindow;
 using scripter::System;
 using scripter::Value;
-
-constexpr int32_t kStartBattle = 10710;
-constexpr int32_t kOpenShop = 10720;
-constexpr int32_t kInn = 10730;
-constexpr int32_t kNameInput = 10740;
-constexpr int32_t kOpenSaveMenu = 11910;
-constexpr int32_t kOpenMainMenu = 11950;
-constexpr int32_t kGameOver = 12420;
-constexpr int32_t kReturnToTitle = 12510;
 
 // Where the battle's backdrop comes from (a2 of the battle command).
 constexpr int32_t kBackdropOfMap = 0;
@@ -214,14 +206,14 @@ void ReturnToTitle(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, 
 }  // namespace
 
 void RegisterSceneCommands(TLcfgCommandTable& table) {
-  table.Register(kStartBattle, StartBattle);
-  table.Register(kOpenShop, OpenShop);
+  table.Register(kStartBattle, StartBattle, {.WaitsForWindow = true});
+  table.Register(kOpenShop, OpenShop, {.WaitsForWindow = true});
   table.Register(kInn, Inn);
-  table.Register(kNameInput, NameInput);
-  table.Register(kOpenSaveMenu, OpenSaveMenu);
-  table.Register(kOpenMainMenu, OpenMainMenu);
-  table.Register(kGameOver, GameOver);
-  table.Register(kReturnToTitle, ReturnToTitle);
+  table.Register(kNameInput, NameInput, {.WaitsForWindow = true});
+  table.Register(kOpenSaveMenu, OpenSaveMenu, {.WaitsForWindow = true});
+  table.Register(kOpenMainMenu, OpenMainMenu, {.WaitsForWindow = true});
+  table.Register(kGameOver, GameOver, {.WaitsForWindow = true});
+  table.Register(kReturnToTitle, ReturnToTitle, {.WaitsForWindow = true});
 }
 
 }  // namespace zorv

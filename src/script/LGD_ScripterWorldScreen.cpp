@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
+#include "data/LD_EventCodes.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
@@ -26,18 +27,6 @@ using scripter::System;
 using scripter::TenthsToFrames;
 using scripter::Variable;
 using scripter::WaitFrames;
-
-constexpr int32_t kEraseScreen = 11010;
-constexpr int32_t kShowScreen = 11020;
-constexpr int32_t kTintScreen = 11030;
-constexpr int32_t kFlashScreen = 11040;
-constexpr int32_t kShakeScreen = 11050;
-constexpr int32_t kPanScreen = 11060;
-constexpr int32_t kWeather = 11070;
-constexpr int32_t kShowPicture = 11110;
-constexpr int32_t kMovePicture = 11120;
-constexpr int32_t kErasePicture = 11130;
-constexpr int32_t kMapAnimation = 11210;
 
 constexpr int32_t kThisEventId = 10005;
 
@@ -222,16 +211,16 @@ void MapAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLc
 }  // namespace
 
 void RegisterScreenCommands(TLcfgCommandTable& table) {
-  table.Register(kEraseScreen, EraseScreen);
-  table.Register(kShowScreen, ShowScreen);
+  table.Register(kEraseScreen, EraseScreen, {.WaitsForWindow = true});
+  table.Register(kShowScreen, ShowScreen, {.WaitsForWindow = true});
   table.Register(kTintScreen, TintScreen);
   table.Register(kFlashScreen, FlashScreen);
   table.Register(kShakeScreen, ShakeScreen);
   table.Register(kPanScreen, PanScreen);
   table.Register(kWeather, Weather);
-  table.Register(kShowPicture, ShowPicture);
-  table.Register(kMovePicture, MovePicture);
-  table.Register(kErasePicture, ErasePicture);
+  table.Register(kShowPicture, ShowPicture, {.WaitsForWindow = true});
+  table.Register(kMovePicture, MovePicture, {.WaitsForWindow = true});
+  table.Register(kErasePicture, ErasePicture, {.WaitsForWindow = true});
   table.Register(kMapAnimation, MapAnimation);
 }
 

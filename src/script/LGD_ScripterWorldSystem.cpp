@@ -3,6 +3,7 @@
 // (end event processing with its reserved variable, erase event). Also the
 // world links and the registration of every world command group.
 
+#include "data/LD_EventCodes.h"
 #include "data/LD_System.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Ship.h"
@@ -20,20 +21,6 @@ namespace zorv {
 namespace {
 
 using scripter::System;
-
-constexpr int32_t kVehicleGraphic = 10650;
-constexpr int32_t kSystemMusic = 10660;
-constexpr int32_t kSystemSound = 10670;
-constexpr int32_t kSystemGraphic = 10680;
-constexpr int32_t kScreenTransition = 10690;
-constexpr int32_t kTeleportList = 11810;
-constexpr int32_t kTeleportPermission = 11820;
-constexpr int32_t kEscapeLocation = 11830;
-constexpr int32_t kEscapePermission = 11840;
-constexpr int32_t kSavePermission = 11930;
-constexpr int32_t kMenuPermission = 11960;
-constexpr int32_t kEndEventProcessing = 12310;
-constexpr int32_t kEraseEvent = 12320;
 
 // Variable 3350 at the end of event processing.
 constexpr int32_t kEndActionLoad = 1;

@@ -2,6 +2,7 @@
 // characters, and what stands on a tile.
 
 #include "data/LD_ChipSet.h"
+#include "data/LD_EventCodes.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
@@ -19,16 +20,6 @@ namespace {
 
 using scripter::System;
 using scripter::Variable;
-
-constexpr int32_t kTeleport = 10810;
-constexpr int32_t kMemorizeLocation = 10820;
-constexpr int32_t kTeleportToMemorized = 10830;
-constexpr int32_t kVehicle = 10840;
-constexpr int32_t kVehicleLocation = 10850;
-constexpr int32_t kEventLocation = 10860;
-constexpr int32_t kSwapEvents = 10870;
-constexpr int32_t kTerrainId = 10910;
-constexpr int32_t kEventId = 10920;
 
 constexpr int32_t kThisEventId = 10005;
 
@@ -156,9 +147,9 @@ void EventId(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const 
 }  // namespace
 
 void RegisterTeleportCommands(TLcfgCommandTable& table) {
-  table.Register(kTeleport, Teleport);
+  table.Register(kTeleport, Teleport, {.WaitsForWindow = true});
   table.Register(kMemorizeLocation, MemorizeLocation);
-  table.Register(kTeleportToMemorized, TeleportToMemorized);
+  table.Register(kTeleportToMemorized, TeleportToMemorized, {.WaitsForWindow = true});
   table.Register(kVehicle, EnterOrLeaveVehicle);
   table.Register(kVehicleLocation, VehicleLocation);
   table.Register(kEventLocation, EventLocation);

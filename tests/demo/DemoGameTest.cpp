@@ -18,6 +18,7 @@
 #include "audio/MidiPlay.h"
 #include "audio/WavePlayer.h"
 #include "data/Json.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LcfFiles.h"
@@ -121,9 +122,11 @@ const std::map<std::string, std::string>& NameFields() {
 // The asset folder of the text of an event command that names a file.
 const std::map<int64_t, std::string>& CommandFolders() {
   static const std::map<int64_t, std::string> folders = {
-      {10130, "FaceSet"}, {10630, "CharSet"},  {10640, "FaceSet"},  {10650, "CharSet"}, {10660, "Music"},
-      {10670, "Sound"},   {10680, "System"},   {11110, "Picture"},  {11510, "Music"},   {11550, "Sound"},
-      {11560, "Movie"},   {11720, "Panorama"}, {13210, "Backdrop"},
+      {kSelectFace, "FaceSet"},        {kHeroGraphic, "CharSet"}, {kHeroFace, "FaceSet"},
+      {kVehicleGraphic, "CharSet"},    {kSystemMusic, "Music"},   {kSystemSound, "Sound"},
+      {kSystemGraphic, "System"},      {kShowPicture, "Picture"}, {kPlayMusic, "Music"},
+      {kPlaySound, "Sound"},           {kPlayMovie, "Movie"},     {kChangePanorama, "Panorama"},
+      {kBattleBackground, "Backdrop"},
   };
   return folders;
 }

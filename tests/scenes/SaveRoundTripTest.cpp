@@ -22,6 +22,7 @@
 #include "data/DataBaseObj.h"
 #include "data/Json.h"
 #include "data/LD_Event.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
@@ -50,13 +51,13 @@ TLcfEventScriptLine L(int32_t code, int32_t indent, std::vector<int32_t> args, s
 void SetScript(TLcfBaseEventPageItem& page, std::initializer_list<TLcfEventScriptLine> lines) {
   page.Script.Clear();
   for (const TLcfEventScriptLine& line : lines) page.Script.Append(line);
-  page.Script.Append(0, 0, "", {});
+  page.Script.Append(kEnd, 0, "", {});
 }
 
 // variable = value, variable += value
-TLcfEventScriptLine SetVariable(int32_t id, int32_t value) { return L(10220, 0, {0, id, id, 0, 0, value}); }
-TLcfEventScriptLine AddVariable(int32_t id, int32_t value) { return L(10220, 0, {0, id, id, 1, 0, value}); }
-TLcfEventScriptLine SwitchOn(int32_t id) { return L(10210, 0, {0, id, id, 0}); }
+TLcfEventScriptLine SetVariable(int32_t id, int32_t value) { return L(kVariableControl, 0, {0, id, id, 0, 0, value}); }
+TLcfEventScriptLine AddVariable(int32_t id, int32_t value) { return L(kVariableControl, 0, {0, id, id, 1, 0, value}); }
+TLcfEventScriptLine SwitchOn(int32_t id) { return L(kSwitchControl, 0, {0, id, id, 0}); }
 
 // A picture of one colour, as an XYZ file.
 std::vector<uint8_t> PlainPicture(uint16_t width, uint16_t height, uint8_t colour) {
@@ -105,7 +106,7 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
   TLcfCommonEventItem& common = *database->CommonEvents.Find(1);
   common.Name = "Counter";
   common.Trigger = kCommonEventParallel;
-  SetScript(common, {AddVariable(kCommonCount, 1), L(11410, 0, {5})});
+  SetScript(common, {AddVariable(kCommonCount, 1), L(kWait, 0, {5})});
   folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
 
   auto tree = std::make_unique<TLcfMapTree>();
@@ -144,7 +145,9 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
     page.MoveFrequency = 6;
     page.Layer = static_cast<uint8_t>(TLcfEventLayer::Same);
     page.MoveRoute.Commands.clear();
-    for (int code : {1, 1, 23, 3, 3, 23}) page.MoveRoute.Append(code);
+    for (int code :
+         {moves::kMoveRight, moves::kMoveRight, moves::kWait, moves::kMoveLeft, moves::kMoveLeft, moves::kWait})
+      page.MoveRoute.Append(code);
     page.MoveRoute.Repeat = true;
   }
   // 2: counts in parallel, one count every 0.3 s.
@@ -154,7 +157,7 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
   {
     TLcfEventPageItem& page = *counter.Pages.Find(1);
     page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::Parallel);
-    SetScript(page, {AddVariable(kParallelCount, 1), L(11410, 0, {3})});
+    SetScript(page, {AddVariable(kParallelCount, 1), L(kWait, 0, {3})});
   }
   // 3: once the counter has counted twice, sets the scene up.
   TLcfEventItem& setUp = map->Events.GetOrCreate(3);
@@ -168,43 +171,43 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
     page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::AutoStart);
     std::vector<TLcfEventScriptLine> lines = {
         // Picture 1 fixed to the map, rotating; picture 2 on its way.
-        L(11110, 0, {1, 0, 100, 80, 1, 120, 10, 1, 90, 100, 110, 100, 1, 8}, "Sun"),
-        L(11110, 0, {2, 0, 200, 150, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Moon"),
-        L(11120, 0, {2, 0, 40, 60, 0, 150, 30, 0, 50, 60, 70, 80, 2, 5, 100, 0}),
+        L(kShowPicture, 0, {1, 0, 100, 80, 1, 120, 10, 1, 90, 100, 110, 100, 1, 8}, "Sun"),
+        L(kShowPicture, 0, {2, 0, 200, 150, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Moon"),
+        L(kMovePicture, 0, {2, 0, 40, 60, 0, 150, 30, 0, 50, 60, 70, 80, 2, 5, 100, 0}),
         // A tone over 40 s, a flash over 30 s, a shake that repeats, rain.
-        L(11030, 0, {60, 80, 120, 50, 400, 0}),
-        L(11040, 0, {31, 10, 5, 20, 300, 0}),
-        L(11050, 0, {3, 4, 0, 0, 1}),
-        L(11070, 0, {1, 1}),
+        L(kTintScreen, 0, {60, 80, 120, 50, 400, 0}),
+        L(kFlashScreen, 0, {31, 10, 5, 20, 300, 0}),
+        L(kShakeScreen, 0, {3, 4, 0, 0, 1}),
+        L(kWeather, 0, {1, 1}),
         // Timer 1: 90 s, shown; timer 2: 30 s, runs in battle.
-        L(10230, 0, {0, 0, 90, 0, 0, 0}),
-        L(10230, 0, {1, 0, 0, 1, 0, 0}),
-        L(10230, 0, {0, 0, 30, 0, 0, 1}),
-        L(10230, 0, {1, 0, 0, 0, 1, 1}),
-        L(10310, 0, {0, 0, 777}),
-        L(10320, 0, {0, 0, 2, 0, 5}),
-        L(11810, 0, {0, 1, 4, 4, 1, 3}),
+        L(kTimerControl, 0, {0, 0, 90, 0, 0, 0}),
+        L(kTimerControl, 0, {1, 0, 0, 1, 0, 0}),
+        L(kTimerControl, 0, {0, 0, 30, 0, 0, 1}),
+        L(kTimerControl, 0, {1, 0, 0, 0, 1, 1}),
+        L(kChangeGold, 0, {0, 0, 777}),
+        L(kChangeItems, 0, {0, 0, 2, 0, 5}),
+        L(kTeleportList, 0, {0, 1, 4, 4, 1, 3}),
         // The boat and the airship stand elsewhere, facing right and left;
         // the ship looks different, the battle music and the teleport's
         // transition are the game's own.
-        L(10850, 0, {0, 0, 1, 20, 15, 2}),
-        L(10850, 0, {2, 0, 1, 22, 4, 4}),
-        L(10650, 0, {1, 5}, "Ships"),
-        L(10660, 0, {0, 0, 90, 100, 50}, "Fight"),
-        L(10690, 0, {0, 7}),
-        L(11510, 0, {0, 80, 110, 40}, "Tune"),
-        L(10610, 0, {2}, "Borsa"),
+        L(kVehicleLocation, 0, {0, 0, 1, 20, 15, 2}),
+        L(kVehicleLocation, 0, {2, 0, 1, 22, 4, 4}),
+        L(kVehicleGraphic, 0, {1, 5}, "Ships"),
+        L(kSystemMusic, 0, {0, 0, 90, 100, 50}, "Fight"),
+        L(kScreenTransition, 0, {0, 7}),
+        L(kPlayMusic, 0, {0, 80, 110, 40}, "Tune"),
+        L(kHeroName, 0, {2}, "Borsa"),
         // Event 4 walks a forced route of its own, again and again.
-        L(11330, 0, {4, 8, 1, 0, 2, 23, 0, 23}),
+        L(kMoveCharacter, 0, {4, 8, 1, 0, moves::kMoveDown, moves::kWait, moves::kMoveUp, moves::kWait}),
         SwitchOn(kSetUpDone),
     };
     if (inFlight) {
-      lines.push_back(L(10850, 0, {2, 0, 1, 5, 5, 4}));
-      lines.push_back(L(10840, 0, {}));
+      lines.push_back(L(kVehicleLocation, 0, {2, 0, 1, 5, 5, 4}));
+      lines.push_back(L(kVehicle, 0, {}));
     }
     page.Script.Clear();
     for (const TLcfEventScriptLine& line : lines) page.Script.Append(line);
-    page.Script.Append(0, 0, "", {});
+    page.Script.Append(kEnd, 0, "", {});
     TLcfEventPageItem& done = setUp.Pages.GetOrCreate(2);
     done.Condition.Flags = kConditionSwitchA;
     done.Condition.SwitchAID = kSetUpDone;
@@ -234,12 +237,12 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
     done.Layer = static_cast<uint8_t>(TLcfEventLayer::Same);
   };
   touched_once(5, kSaverX, kSaverY, kSavedByEvent,
-               {SwitchOn(kSavedByEvent), SetVariable(kVariableSaveSlot, 1), L(11910, 0, {})});
+               {SwitchOn(kSavedByEvent), SetVariable(kVariableSaveSlot, 1), L(kOpenSaveMenu, 0, {})});
   touched_once(6, kLoaderX, kLoaderY, kChangedByEvent,
-               {SwitchOn(kChangedByEvent), L(10310, 0, {0, 0, 1000}), SetVariable(kChangedVariable, 42),
-                L(11110, 0, {3, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Moon"),
-                L(11030, 0, {100, 100, 100, 100, 0, 0}), SetVariable(kVariableSaveSlot, 1),
-                SetVariable(kVariableEndAction, 1), L(12310, 0, {})});
+               {SwitchOn(kChangedByEvent), L(kChangeGold, 0, {0, 0, 1000}), SetVariable(kChangedVariable, 42),
+                L(kShowPicture, 0, {3, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Moon"),
+                L(kTintScreen, 0, {100, 100, 100, 100, 0, 0}), SetVariable(kVariableSaveSlot, 1),
+                SetVariable(kVariableEndAction, 1), L(kEndEventProcessing, 0, {})});
   // 7: once the counter has counted twelve times, a message.
   if (inFlight) {
     TLcfEventItem& message = map->Events.GetOrCreate(7);
@@ -250,7 +253,7 @@ void WriteGame(const GameFolder& folder, bool inFlight) {
     page.Condition.VariableID = kParallelCount;
     page.Condition.VariableValue = 12;
     page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::AutoStart);
-    SetScript(page, {L(10110, 0, {}, "The sun is up.")});
+    SetScript(page, {L(kShowMessage, 0, {}, "The sun is up.")});
   }
   folder.WriteBytes("Map0001.lmu", map->SaveToBytes());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "scenebase/GameContext.h"
 #include "scenes/SaveTestSupport.h"
 #include "script/LGD_Scripter.h"
@@ -31,9 +32,9 @@ TEST_F(SaveToolTest, DumpAndBuildGiveBackTheSameFile) {
   PlayALittle();
   // The map interpreter in the middle of a script, which the file carries.
   TLcfEventScriptList script;
-  script.Append(11410, 0, "", {50});
-  script.Append(10110, 0, "Still waiting", {});
-  script.Append(0, 0, "", {});
+  script.Append(kWait, 0, "", {50});
+  script.Append(kShowMessage, 0, "Still waiting", {});
+  script.Append(kEnd, 0, "", {});
   save_->Scripter().Start(3, script);
   ASSERT_TRUE(save_->Scripter().IsBusy());
   save_->SaveGame(1);

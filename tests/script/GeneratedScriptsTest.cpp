@@ -10,15 +10,66 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "script/ScripterFixture.h"
 
 namespace zorv::testing {
 namespace {
 
-const int32_t kCodes[] = {0,     1005,  1007,  1008,  1009,  10110, 10120, 10130, 10140, 10150, 10210, 10220, 10230,
-                          10310, 10320, 10330, 10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500,
-                          10610, 10620, 10630, 10640, 12010, 12110, 12120, 12210, 12220, 12330, 12410, 20110, 20140,
-                          20710, 20711, 20712, 20720, 22010, 22210, 22410, 10,    20141, 22011, 99999, -1};
+// The codes the scripts are made of: commands, the editor's block and branch
+// ends, and codes no command has. Their order is part of the generated
+// scripts.
+const int32_t kCodes[] = {kEnd,
+                          kCallCommonEvent,
+                          kAttackRepetition,
+                          kChangeClass,
+                          kChangeBattleCommands,
+                          kShowMessage,
+                          kMessageOptions,
+                          kSelectFace,
+                          kShowChoices,
+                          kNumberInput,
+                          kSwitchControl,
+                          kVariableControl,
+                          kTimerControl,
+                          kChangeGold,
+                          kChangeItems,
+                          kChangeParty,
+                          kChangeExp,
+                          kChangeLevel,
+                          kChangeStats,
+                          kChangeSkills,
+                          kChangeEquipment,
+                          kChangeHp,
+                          kChangeSp,
+                          kChangeCondition,
+                          kFullRecovery,
+                          kDamageFormula,
+                          kHeroName,
+                          kHeroTitle,
+                          kHeroGraphic,
+                          kHeroFace,
+                          kConditionalBranch,
+                          kLabel,
+                          kJumpToLabel,
+                          kLoopStart,
+                          kBreakLoop,
+                          kCallEvent,
+                          kComment,
+                          kMessageLine,
+                          kChoiceCase,
+                          kVictoryCase,
+                          kEscapeCase,
+                          kDefeatCase,
+                          kTradedCase,
+                          kElse,
+                          kLoopEnd,
+                          kCommentLine,
+                          kBlockEnd,
+                          kChoicesEnd,
+                          kBranchEnd,
+                          99999,
+                          -1};
 
 constexpr int kScripts = 400;
 
@@ -58,7 +109,7 @@ class GeneratedScriptsTest : public ScripterTest {
       line.Args.resize(random_() % 10);
       for (int32_t& arg : line.Args) arg = Argument();
     }
-    if (random_() % 3 != 0) script.Append(Cmd(0, 0));
+    if (random_() % 3 != 0) script.Append(Cmd(kEnd, 0));
     return script;
   }
 

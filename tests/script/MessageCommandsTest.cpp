@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "script/ScripterFixture.h"
 
 namespace zorv::testing {
 namespace {
 
-TLcfEventScriptLine Message(const std::string& text) { return Line(10110, 0, text); }
-TLcfEventScriptLine More(const std::string& text) { return Line(20110, 0, text); }
-TLcfEventScriptLine Choices(int32_t cancel) { return Cmd(10140, 0, {cancel}); }
-TLcfEventScriptLine Case(int32_t n, const std::string& text) { return Line(20140, 0, text, {n}); }
-TLcfEventScriptLine End() { return Cmd(0, 0); }
+TLcfEventScriptLine Message(const std::string& text) { return Line(kShowMessage, 0, text); }
+TLcfEventScriptLine More(const std::string& text) { return Line(kMessageLine, 0, text); }
+TLcfEventScriptLine Choices(int32_t cancel) { return Cmd(kShowChoices, 0, {cancel}); }
+TLcfEventScriptLine Case(int32_t n, const std::string& text) { return Line(kChoiceCase, 0, text, {n}); }
+TLcfEventScriptLine End() { return Cmd(kEnd, 0); }
 
 class MessageCommandsTest : public ScripterTest {
  protected:
@@ -31,7 +32,7 @@ class MessageCommandsTest : public ScripterTest {
 
 TEST_F(MessageCommandsTest, AMessageTakesItsContinuationLinesUpToFour) {
   scripter_.Start(0, Script({Message("one"), More("two"), More("three"), More("four"), More("five"),
-                             Line(10110, 0, "next"), End()}));
+                             Line(kShowMessage, 0, "next"), End()}));
   system_.FaceAllowed = false;
   EXPECT_EQ(StepOnce(), 5);
   EXPECT_EQ(window_->Lines(), (std::vector<std::string>{"one", "two", "three", "four"}));
@@ -69,11 +70,11 @@ TEST_F(MessageCommandsTest, ChoicesJoinAMessageWhenTheyFitBelowIt) {
        true,
        {"a", "  1", "  2", "  3"}},
       {"a number input below three lines",
-       Script({Message("a"), More("b"), More("c"), Cmd(10150, 0, {3, 12}), End()}),
+       Script({Message("a"), More("b"), More("c"), Cmd(kNumberInput, 0, {3, 12}), End()}),
        true,
        {"a", "b", "c"}},
       {"no number input below four lines",
-       Script({Message("a"), More("b"), More("c"), More("d"), Cmd(10150, 0, {3, 12}), End()}),
+       Script({Message("a"), More("b"), More("c"), More("d"), Cmd(kNumberInput, 0, {3, 12}), End()}),
        false,
        {"a", "b", "c", "d"}},
   };
@@ -85,10 +86,10 @@ TEST_F(MessageCommandsTest, ChoicesJoinAMessageWhenTheyFitBelowIt) {
     scripter_.Step();
     const TLcfEventScriptLine& next = *scripter_.TopFrame().Line(scripter_.TopFrame().ProgramCounter);
     if (c.Joins) {
-      EXPECT_NE(next.Code, 10140) << "the choices were left for later";
-      EXPECT_NE(next.Code, 10150);
+      EXPECT_NE(next.Code, kShowChoices) << "the choices were left for later";
+      EXPECT_NE(next.Code, kNumberInput);
     } else {
-      EXPECT_TRUE(next.Code == 10140 || next.Code == 10150) << "joined";
+      EXPECT_TRUE(next.Code == kShowChoices || next.Code == kNumberInput) << "joined";
     }
     EXPECT_EQ(window_->Lines(), c.Lines);
   }
@@ -135,7 +136,7 @@ TEST_F(MessageCommandsTest, AResultForAFrameThatHasEndedGoesNowhere) {
 }
 
 TEST_F(MessageCommandsTest, NumberInputSetsDigitsAndVariable) {
-  scripter_.Start(0, Script({Cmd(10150, 0, {4, 17}), End()}));
+  scripter_.Start(0, Script({Cmd(kNumberInput, 0, {4, 17}), End()}));
   scripter_.Step();
   EXPECT_EQ(window_->NumberDigits, 4);
   EXPECT_EQ(window_->NumberVariable, 17);
@@ -146,7 +147,7 @@ TEST_F(MessageCommandsTest, MessageOptionsAndTheFaceGoToTheSystemState) {
   int face_loads = 0;
   testing::TTestSystemHost host;
   host.OnFaceChanged = [&face_loads] { ++face_loads; };
-  scripter_.Start(0, Script({Cmd(10120, 0, {1, 0, 0, 1}), Line(10130, 0, "Faces1", {5, 1, 1}), End()}));
+  scripter_.Start(0, Script({Cmd(kMessageOptions, 0, {1, 0, 0, 1}), Line(kSelectFace, 0, "Faces1", {5, 1, 1}), End()}));
   scripter_.Step();
   scripter_.Step();
   EXPECT_EQ(system_.MessageBackgroundHidden, 1);
@@ -182,9 +183,9 @@ TEST_F(MessageCommandsTest, AChoiceMadeInTheWindowSelectsTheBranch) {
   const bool window_works = window_->IsSetUp();
   window_->Release();
   if (!window_works) GTEST_SKIP() << "the message window does not open yet";
-  scripter_.Start(0,
-                  Script({Message("Which?"), Choices(0), Case(0, "a"), Cmd(10210, 1, {0, 1, 0, 0}), Cmd(kBlockEnd, 1),
-                          Case(1, "b"), Cmd(10210, 1, {0, 2, 0, 0}), Cmd(kBlockEnd, 1), Cmd(kChoicesEnd, 0), End()}));
+  scripter_.Start(
+      0, Script({Message("Which?"), Choices(0), Case(0, "a"), Cmd(kSwitchControl, 1, {0, 1, 0, 0}), Cmd(kBlockEnd, 1),
+                 Case(1, "b"), Cmd(kSwitchControl, 1, {0, 2, 0, 0}), Cmd(kBlockEnd, 1), Cmd(kChoicesEnd, 0), End()}));
   FieldFrames(60);
   Tap(platform::Key::Down);
   Tap(platform::Key::Return);

@@ -9,6 +9,7 @@
 #include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MonGroup.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
@@ -22,8 +23,8 @@ constexpr int32_t kSetScene = 9005;  // system scene = a0
 constexpr int32_t kEraseOwn = 9006;  // the frame's event becomes inactive
 
 TLcfEventScriptLine Trace(int32_t mark) { return Cmd(kTrace, 0, {mark}); }
-TLcfEventScriptLine End() { return Cmd(0, 0); }
-TLcfEventScriptLine AddToVariable(int32_t id, int32_t n) { return Cmd(10220, 0, {0, id, id, 1, 0, n}); }
+TLcfEventScriptLine End() { return Cmd(kEnd, 0); }
+TLcfEventScriptLine AddToVariable(int32_t id, int32_t n) { return Cmd(kVariableControl, 0, {0, id, id, 1, 0, n}); }
 
 class RunTest : public ScripterTest {
  protected:
@@ -42,7 +43,7 @@ class RunTest : public ScripterTest {
 
 TEST_F(RunTest, AMapEventStartedWithAnAutoStartingCommonEventRunsFirst) {
   TLcfCommonEventItem& common =
-      AddCommonEvent(1, Script({Trace(100), Cmd(10210, 0, {0, 1, 1, 1}), End()}), kCommonEventAutoStart);
+      AddCommonEvent(1, Script({Trace(100), Cmd(kSwitchControl, 0, {0, 1, 1, 1}), End()}), kCommonEventAutoStart);
   common.SwitchRequired = true;
   common.SwitchID = 1;
   system_.SetSwitch(1, true);
@@ -69,7 +70,7 @@ TEST_F(RunTest, PendingEventsStartOneAtATimeInListOrder) {
 }
 
 TEST_F(RunTest, TheEndOfAnEventsScriptReleasesTheEvent) {
-  AddScriptEvent(1, 5, 6, Script({Line(10130, 0, "Face1", {2, 0, 0}), End()}));
+  AddScriptEvent(1, 5, 6, Script({Line(kSelectFace, 0, "Face1", {2, 0, 0}), End()}));
   Enter(5, 5);
   Event(1).Start();
   EXPECT_EQ(Event(1).Facing, kDirectionUp) << "the event turned to the player above it";
@@ -150,7 +151,7 @@ TEST_F(RunTest, TheKeyCodeFollowsTheSettingsLaterRulesWinning) {
 
 TEST_F(RunTest, TheMovementWaitLastsUntilEveryForcedRouteHasEnded) {
   Enter(2, 2);
-  hero_.StartForcedRoute(Route({1, 1}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveRight}), 8, false, false);
   scripter_.Start(0, Script({Cmd(kMovementWait, 0), Trace(1), End()}));
   int frames = 0;
   while (Traced().empty() && frames < 200) {
@@ -164,7 +165,7 @@ TEST_F(RunTest, TheMovementWaitLastsUntilEveryForcedRouteHasEnded) {
 
 TEST_F(RunTest, AScriptThatNeverWaitsStopsAfterTenThousandCommandsAFrame) {
   // The loop start runs once, then each round is one addition and the loop end.
-  scripter_.Start(0, Script({Cmd(12210, 0), AddToVariable(1, 1), Cmd(22210, 0), End()}));
+  scripter_.Start(0, Script({Cmd(kLoopStart, 0), AddToVariable(1, 1), Cmd(kLoopEnd, 0), End()}));
   FieldFrame();
   EXPECT_EQ(system_.GetVariable(1), 5000);
   FieldFrame();
@@ -184,7 +185,7 @@ TEST_F(RunTest, ARequestedSceneStopsTheRunForTheFrame) {
 TEST_F(RunTest, ThePauseKeyEndsTheScriptInTestPlayOnly) {
   platform_.InjectKey(platform::Key::F10, true);
   Enter(2, 2);
-  hero_.StartForcedRoute(Route({1, 1}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveRight}), 8, false, false);
   scripter_.Start(0, Script({Cmd(kWaitFrames, 0, {1}), Trace(1), End()}));
   FieldFrame();
   EXPECT_TRUE(scripter_.IsBusy()) << "not in test play";
@@ -288,7 +289,7 @@ TEST_F(RunTest, AnEscapeFromTheBattleStartedHereCanEndTheScript) {
 }
 
 TEST_F(RunTest, TheStateForTheCommandLineShowsTheStackAndTheMessage) {
-  scripter_.Start(4, Script({Line(10110, 0, "Hi \\ there"), End()}));
+  scripter_.Start(4, Script({Line(kShowMessage, 0, "Hi \\ there"), End()}));
   FieldFrame();
   const TJson state = DescribeScripterState(scripter_);
   ASSERT_NE(state.Find("stack_depth"), nullptr);
@@ -298,6 +299,77 @@ TEST_F(RunTest, TheStateForTheCommandLineShowsTheStackAndTheMessage) {
   const TJson::TArray& lines = state.Find("message_lines")->AsArray("lines");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].AsString("line"), window_->Lines()[0]);
+}
+
+// --- Commands that wait for the message window ------------------------------
+
+// In ascending order: the commands that wait until the message window has
+// gone, and the message commands, which may join a message that is closing.
+constexpr int32_t kWindowCommands[] = {kStartBattle, kOpenShop,     kNameInput,    kTeleport,    kTeleportToMemorized,
+                                       kEraseScreen, kShowScreen,   kShowPicture,  kMovePicture, kErasePicture,
+                                       kPlayMovie,   kOpenSaveMenu, kOpenMainMenu, kGameOver,    kReturnToTitle};
+constexpr int32_t kMessageCommands[] = {kShowMessage, kMessageOptions, kSelectFace, kShowChoices, kNumberInput};
+
+// A message in the window, closing or not.
+void ShowMessageWindow(TLcfMessageWindow& window, bool shownBefore, bool closing) {
+  window.Release();
+  window.OpenMessage();
+  window.AddLine("Hi");
+  window.SetShownBefore(shownBefore);
+  if (closing) window.StartClosing();
+}
+
+TEST_F(RunTest, WindowCommandsHoldWhileAMessageIsShownEvenWhenItCloses) {
+  for (const bool closing : {false, true}) {
+    for (const int32_t code : kWindowCommands) {
+      ShowMessageWindow(*window_, true, closing);
+      ASSERT_TRUE(window_->IsSetUp());
+      ASSERT_EQ(window_->CloseState() > 0, closing);
+      scripter_.Start(0, Script({Cmd(code, 0), End()}));
+      EXPECT_FALSE(scripter_.Step()) << code << (closing ? " closing" : "");
+      EXPECT_EQ(scripter_.TopFrame().ProgramCounter, 0) << code << (closing ? " closing" : "");
+    }
+  }
+  // Other commands, and lines no command has, do not wait.
+  ShowMessageWindow(*window_, true, false);
+  scripter_.Start(0, Script({Cmd(99999, 0), Cmd(kSwitchControl, 0, {0, 1, 1, 0}), End()}));
+  EXPECT_TRUE(scripter_.Step());
+  EXPECT_TRUE(scripter_.Step());
+  EXPECT_TRUE(system_.GetSwitch(1));
+}
+
+TEST_F(RunTest, MessageCommandsJoinOnlyAMessageClosingAfterItWasShown) {
+  struct Case {
+    const char* What;
+    bool ShownBefore;
+    bool Closing;
+    bool Runs;
+  };
+  const Case cases[] = {
+      {"shown, open", true, false, false},
+      {"shown, closing", true, true, true},
+      {"closing before it was shown", false, true, false},
+  };
+  for (const Case& c : cases) {
+    for (const int32_t code : kMessageCommands) {
+      ShowMessageWindow(*window_, c.ShownBefore, c.Closing);
+      scripter_.Start(0, Script({Cmd(code, 0), End()}));
+      EXPECT_EQ(scripter_.Step(), c.Runs) << c.What << ": " << code;
+      EXPECT_EQ(scripter_.TopFrame().ProgramCounter, c.Runs ? 1 : 0) << c.What << ": " << code;
+    }
+  }
+}
+
+TEST(CommandTableTest, OnlyTheMessageAndWindowCommandsWaitForTheWindow) {
+  std::vector<int32_t> message, window;
+  for (int32_t code = -1; code < 100000; ++code) {
+    const TLcfgCommand* command = ScripterCommands().Find(code);
+    if (command == nullptr) continue;
+    if (command->Traits.WaitsForMessage) message.push_back(code);
+    if (command->Traits.WaitsForWindow) window.push_back(code);
+  }
+  EXPECT_EQ(message, std::vector<int32_t>(std::begin(kMessageCommands), std::end(kMessageCommands)));
+  EXPECT_EQ(window, std::vector<int32_t>(std::begin(kWindowCommands), std::end(kWindowCommands)));
 }
 
 // --- Parallel interpreters -------------------------------------------------
@@ -332,7 +404,7 @@ TEST_F(RunTest, AParallelScriptStopsWhenItsEventIsErased) {
 
 TEST_F(RunTest, AParallelCallReturnsToTheParallelScript) {
   AddCommonEvent(2, Script({AddToVariable(3, 10), End()}));
-  AddCommonEvent(1, Script({Cmd(1005, 0, {2}), AddToVariable(3, 1), End()}), kCommonEventParallel);
+  AddCommonEvent(1, Script({Cmd(kCallCommonEvent, 0, {2}), AddToVariable(3, 1), End()}), kCommonEventParallel);
   Enter(2, 2);
   FieldFrames(2);
   EXPECT_EQ(system_.GetVariable(3), 22);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/ChunkBytes.h"
+#include "data/LD_EventCodes.h"
 #include "data/RecordTestUtil.h"
 #include "script/ScripterFixture.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 TLcfEventScriptList TenLines() {
   TLcfEventScriptList script;
-  for (int i = 0; i < 9; ++i) script.Append(Line(10110, i % 3, "line " + std::to_string(i), {i, -1, 70000}));
-  script.Append(Cmd(0, 0));
+  for (int i = 0; i < 9; ++i) script.Append(Line(kShowMessage, i % 3, "line " + std::to_string(i), {i, -1, 70000}));
+  script.Append(Cmd(kEnd, 0));
   return script;
 }
 
@@ -82,7 +83,7 @@ TEST_F(SaveChunksTest, EveryInterpreterSurvivesAWriteAndARead) {
 
 TEST_F(SaveChunksTest, HandBuiltChunksLandInTheirFields) {
   TStreamWriter script;
-  Script({Cmd(kTrace, 0, {1}), Cmd(kTrace, 2, {2}), Cmd(0, 0)}).EncodeToStream(script);
+  Script({Cmd(kTrace, 0, {1}), Cmd(kTrace, 2, {2}), Cmd(kEnd, 0)}).EncodeToStream(script);
   const TBytes frame =
       RecordBytes({IntChunk(1, static_cast<int32_t>(script.Size())), Chunk(2, script.Bytes()), IntChunk(11, 1),
                    IntChunk(12, 7), Chunk(13, {1}), IntChunk(21, 3), Chunk(22, {0, 1, 255})});
@@ -127,7 +128,7 @@ TEST_F(SaveChunksTest, AKeyVariableBeyondOneByteSurvivesASave) {
 
 TEST_F(SaveChunksTest, AProgramCounterPastTheScriptEndsTheFrame) {
   TStreamWriter script;
-  Script({Cmd(kTrace, 0, {1}), Cmd(0, 0)}).EncodeToStream(script);
+  Script({Cmd(kTrace, 0, {1}), Cmd(kEnd, 0)}).EncodeToStream(script);
   const TBytes frame = RecordBytes({Chunk(2, script.Bytes()), IntChunk(11, 5000)});
   const TBytes bytes = RecordBytes({Chunk(1, ListBytes({{1, frame}}))});
   TStreamReader reader(bytes);
@@ -167,7 +168,7 @@ TEST_F(SaveChunksTest, TheMapInterpreterOfAnotherMapVersionStartsIdle) {
 }
 
 TEST_F(SaveChunksTest, EventsSaveTheirParallelInterpreters) {
-  AddScriptEvent(1, 5, 5, Script({Cmd(kWaitFrames, 0, {30}), Cmd(0, 0)}), TLcfEventTrigger::Parallel);
+  AddScriptEvent(1, 5, 5, Script({Cmd(kWaitFrames, 0, {30}), Cmd(kEnd, 0)}), TLcfEventTrigger::Parallel);
   Enter(2, 2);
   UseTestCommands(Event(1).Interpreter());
   FieldFrame();

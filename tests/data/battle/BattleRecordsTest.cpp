@@ -10,6 +10,7 @@
 #include "data/ChunkBytes.h"
 #include "data/LD_Attrib.h"
 #include "data/LD_Battle.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
@@ -62,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the end.
 TBytes ScriptBytes() {
   TLcfEventScriptList script;
-  script.Append(10110, 0, "Hi", {1, -1});
-  script.Append(0, 0, "", {});
+  script.Append(kShowMessage, 0, "Hi", {1, -1});
+  script.Append(kEnd, 0, "", {});
   return script.Encode();
 }
 
@@ -183,7 +184,7 @@ TEST(LcfMonGroup, NewGroupHasOnePageOfOneEndLine) {
   EXPECT_EQ(page.Trigger.ExhaustionMax, 100);
   EXPECT_EQ(page.Trigger.CommandID, 1);
   ASSERT_EQ(page.Script.Count(), 1);
-  EXPECT_EQ(page.Script.Lines(0)->Code, 0);
+  EXPECT_EQ(page.Script.Lines(0)->Code, kEnd);
   EXPECT_EQ(page.Script.Lines(0)->Indent, 0);
 }
 
@@ -217,7 +218,7 @@ TEST(LcfMonGroup, ChunksReachTheirFields) {
   EXPECT_EQ(page.Trigger.CommandHeroID, 3);
   EXPECT_EQ(page.Trigger.CommandID, 6);
   ASSERT_EQ(page.Script.Count(), 2);
-  EXPECT_EQ(page.Script.Lines(0)->Code, 10110);
+  EXPECT_EQ(page.Script.Lines(0)->Code, kShowMessage);
   EXPECT_EQ(page.Script.Lines(0)->Arg(1), -1);
 }
 

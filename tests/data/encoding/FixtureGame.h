@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/TextEncoding.h"
@@ -108,11 +109,12 @@ class TFixtureFolder {
     TLcfEventItem& event = map.Events.GetOrCreate(1);
     TLcfEventPageItem& page = event.Pages.GetOrCreate(1);
     page.Script.Clear();
-    for (const std::string& message : texts.Messages) page.Script.Append(10110, 0, Encode(codePage, message), {});
+    for (const std::string& message : texts.Messages)
+      page.Script.Append(kShowMessage, 0, Encode(codePage, message), {});
     for (const std::string& picture : texts.Pictures) {
-      page.Script.Append(11110, 0, Encode(codePage, picture), std::vector<int32_t>(14, 0));
+      page.Script.Append(kShowPicture, 0, Encode(codePage, picture), std::vector<int32_t>(14, 0));
     }
-    page.Script.Append(0, 0, "", {});
+    page.Script.Append(kEnd, 0, "", {});
     WriteBytes(MapFileName(1), map.SaveToBytes());
   }
 

@@ -9,6 +9,7 @@
 #include "data/CatalogJson.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
+#include "data/LD_EventCodes.h"
 
 namespace zorv {
 namespace {
@@ -26,8 +27,8 @@ const TBytes kTwoLineScript = {0xCE, 0x7E, 0x01, 0x02, 'H',  'i',  0x02, 0x8F, 0
 
 TLcfEventScriptList TwoLineScript() {
   TLcfEventScriptList script;
-  script.Append(10110, 1, "Hi", {-1, 300});
-  script.Append(0, 0, "", {});
+  script.Append(kShowMessage, 1, "Hi", {-1, 300});
+  script.Append(kEnd, 0, "", {});
   return script;
 }
 
@@ -168,11 +169,11 @@ TEST(LcfEventPage, ScriptBlockSetDirectlyIsWritten) {
 TEST(LcfEventPage, JsonShowsScriptAndRouteCommandByCommand) {
   TLcfEventPageItem source(1);
   source.Script = TwoLineScript();
-  source.MoveRoute.Append(int32_t(TLcfMoveCode::SwitchOn)).SwitchID = 7;
-  TLcfMoveRouteItem& sound = source.MoveRoute.Append(int32_t(TLcfMoveCode::PlaySound));
+  source.MoveRoute.Append(moves::kSwitchOn).SwitchID = 7;
+  TLcfMoveRouteItem& sound = source.MoveRoute.Append(moves::kPlaySound);
   sound.SoundName = "Step";
   sound.Volume = 80;
-  source.MoveRoute.Append(int32_t(TLcfMoveCode::MoveLeft));
+  source.MoveRoute.Append(moves::kMoveLeft);
   const TBytes expected = testing::WriteRecord(source);
 
   const std::string text = RecordToJson(source).Dump();
@@ -267,7 +268,7 @@ TEST(LcfEventPage, ChunksSetTheirFields) {
   EXPECT_EQ(page.CharSetName, "Chest");
   EXPECT_FALSE(page.ShowsTile());
   ASSERT_EQ(page.MoveRoute.Count(), 1);
-  EXPECT_EQ(page.MoveRoute.Items(0)->Code, int32_t(TLcfMoveCode::FaceUp));
+  EXPECT_EQ(page.MoveRoute.Items(0)->Code, moves::kFaceUp);
   EXPECT_FALSE(page.MoveRoute.Repeat);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MapTestBytes.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MoveRoute.h"
 
 namespace zorv {
@@ -26,15 +27,15 @@ TLcfMoveRoute& Codes(TLcfMoveRoute& route, std::initializer_list<int32_t> codes)
 
 TEST(LcfMoveRoute, CommandsCarryTheirArgumentsOnly) {
   TLcfMoveRoute route;
-  route.Append(int32_t(TLcfMoveCode::MoveUp));
-  route.Append(int32_t(TLcfMoveCode::SwitchOn)).SwitchID = 5;
-  TLcfMoveRouteItem& graphic = route.Append(int32_t(TLcfMoveCode::ChangeGraphic));
+  route.Append(moves::kMoveUp);
+  route.Append(moves::kSwitchOn).SwitchID = 5;
+  TLcfMoveRouteItem& graphic = route.Append(moves::kChangeGraphic);
   graphic.GraphicName = "A";
   graphic.GraphicIndex = 2;
-  TLcfMoveRouteItem& sound = route.Append(int32_t(TLcfMoveCode::PlaySound));
+  TLcfMoveRouteItem& sound = route.Append(moves::kPlaySound);
   sound.SoundName = "S";
   sound.Volume = 80;
-  route.Append(int32_t(TLcfMoveCode::Wait)).SwitchID = 9;  // not stored
+  route.Append(moves::kWait).SwitchID = 9;  // not stored
   EXPECT_EQ(route.Encode(), kRoute);
 
   TLcfMoveRoute decoded;
@@ -76,7 +77,7 @@ TEST(LcfMoveRoute, BlockEndingInsideACommandRaisesTheReadError) {
   };
   for (const TBytes& block : cases) {
     TLcfMoveRoute route;
-    Codes(route, {1, 2});
+    Codes(route, {moves::kMoveRight, moves::kMoveDown});
     EXPECT_THROW(route.SetFromBlock(block), EStreamReadError) << block.size();
     EXPECT_EQ(route.Count(), 2);
     EXPECT_THROW(ReadRecord(route, RecordBytes({Chunk(12, block)})), EStreamReadError) << block.size();
@@ -85,7 +86,7 @@ TEST(LcfMoveRoute, BlockEndingInsideACommandRaisesTheReadError) {
 
 TEST(LcfMoveRoute, BlockSetDirectlyIsDecodedWhenWritten) {
   TLcfMoveRoute route;
-  Codes(route, {1, 2});
+  Codes(route, {moves::kMoveRight, moves::kMoveDown});
   route.CommandData = kRoute;
   const TBytes written = testing::WriteRecord(route);
   EXPECT_EQ(route.Count(), 5);
@@ -94,15 +95,15 @@ TEST(LcfMoveRoute, BlockSetDirectlyIsDecodedWhenWritten) {
 
 TEST(LcfMoveRoute, SameCommandsComparesCodesOnly) {
   TLcfMoveRoute a, b, other;
-  Codes(a, {32, 0, 34});
-  Codes(b, {32, 0, 34});
+  Codes(a, {moves::kSwitchOn, moves::kMoveUp, moves::kChangeGraphic});
+  Codes(b, {moves::kSwitchOn, moves::kMoveUp, moves::kChangeGraphic});
   a.Commands[0].SwitchID = 1;
   b.Commands[0].SwitchID = 2;
   b.Commands[2].GraphicName = "Other";
   b.Repeat = false;
   EXPECT_TRUE(a.SameCommands(b));
-  EXPECT_FALSE(a.SameCommands(Codes(other, {32, 0})));
-  EXPECT_FALSE(a.SameCommands(Codes(other, {32, 0, 35})));
+  EXPECT_FALSE(a.SameCommands(Codes(other, {moves::kSwitchOn, moves::kMoveUp})));
+  EXPECT_FALSE(a.SameCommands(Codes(other, {moves::kSwitchOn, moves::kMoveUp, moves::kPlaySound})));
   EXPECT_FALSE(Codes(other, {}).SameCommands(a));
   TLcfMoveRoute empty;
   EXPECT_TRUE(empty.SameCommands(other));

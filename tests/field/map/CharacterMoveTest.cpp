@@ -3,6 +3,7 @@
 // animation, all counted frame by frame.
 #include <gtest/gtest.h>
 
+#include "data/LD_EventCodes.h"
 #include "data/Random.h"
 #include "field/map/FieldMapFixture.h"
 
@@ -148,7 +149,8 @@ TEST_F(CharacterMoveTest, JumpRisesAndLandsFrameByFrame) {
   Enter(5, 5);
   hero_.MoveSpeed = 4;  // 24 sub-steps a frame
   hero_.AnimFrame = 2;
-  hero_.StartForcedRoute(Route({24, 1, 1, 25}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kBeginJump, moves::kMoveRight, moves::kMoveRight, moves::kEndJump}), 8, false,
+                         false);
   RunFrames(1);
   ASSERT_TRUE(hero_.Jumping);
   EXPECT_EQ(hero_.X, 7);
@@ -186,7 +188,9 @@ TEST_F(CharacterMoveTest, JumpInPlaceAlwaysStartsFacingDown) {
 TEST_F(CharacterMoveTest, BlockedJumpIsRetriedOrSkipped) {
   file_.LowerLayer.SetTile(7, 5, kRock);
   Enter(5, 5);
-  hero_.StartForcedRoute(Route({24, 1, 1, 25, 2}), 8, false, false);
+  hero_.StartForcedRoute(
+      Route({moves::kBeginJump, moves::kMoveRight, moves::kMoveRight, moves::kEndJump, moves::kMoveDown}), 8, false,
+      false);
   RunFrames(3);
   EXPECT_EQ(hero_.X, 5);
   EXPECT_FALSE(hero_.Jumping);
@@ -194,7 +198,9 @@ TEST_F(CharacterMoveTest, BlockedJumpIsRetriedOrSkipped) {
   EXPECT_EQ(hero_.Facing, kDirectionRight);
 
   hero_.Facing = kDirectionUp;
-  hero_.StartForcedRoute(Route({24, 1, 1, 25, 2}), 8, false, true);
+  hero_.StartForcedRoute(
+      Route({moves::kBeginJump, moves::kMoveRight, moves::kMoveRight, moves::kEndJump, moves::kMoveDown}), 8, false,
+      true);
   RunFrames(1);
   EXPECT_EQ(hero_.X, 5);
   EXPECT_EQ(hero_.Y, 6) << "skipped to the step down";
@@ -203,7 +209,7 @@ TEST_F(CharacterMoveTest, BlockedJumpIsRetriedOrSkipped) {
 
 TEST_F(CharacterMoveTest, JumpWithoutItsEndStaysAtTheRouteEnd) {
   Enter(5, 5);
-  hero_.StartForcedRoute(Route({24, 1, 1}), 8, true, false);
+  hero_.StartForcedRoute(Route({moves::kBeginJump, moves::kMoveRight, moves::kMoveRight}), 8, true, false);
   RunFrames(4);
   EXPECT_FALSE(hero_.Jumping);
   EXPECT_EQ(hero_.X, 5);
@@ -216,7 +222,7 @@ TEST_F(CharacterMoveTest, RepeatingRouteGoesRoundAndAOneShotRouteEnds) {
   Enter(5, 5);
   hero_.MoveSpeed = 6;
   hero_.MoveFrequency = 3;
-  hero_.StartForcedRoute(Route({1, 3}), 8, true, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveLeft}), 8, true, false);
   EXPECT_EQ(hero_.MoveFrequency, 8);
   // Each step: a frame to start and advance, a frame to finish; frequency 8
   // waits no frame in between.
@@ -232,7 +238,7 @@ TEST_F(CharacterMoveTest, RepeatingRouteGoesRoundAndAOneShotRouteEnds) {
   EXPECT_EQ(hero_.MoveFrequency, 3) << "the frequency before the route comes back";
   EXPECT_EQ(hero_.MoveWait, 64);
 
-  hero_.StartForcedRoute(Route({1}), 5, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight}), 5, false, false);
   RunFrames(2);
   EXPECT_EQ(hero_.X, 6);
   EXPECT_FALSE(hero_.ForcedRouteActive);
@@ -243,14 +249,14 @@ TEST_F(CharacterMoveTest, BlockedCommandWaitsUnlessTheRouteSkips) {
   file_.LowerLayer.SetTile(6, 5, kRock);
   Enter(5, 5);
   hero_.Facing = kDirectionUp;
-  hero_.StartForcedRoute(Route({1, 2}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveDown}), 8, false, false);
   RunFrames(5);
   EXPECT_EQ(hero_.Y, 5);
   EXPECT_EQ(hero_.ForcedRoutePosition, 0);
   EXPECT_EQ(hero_.Facing, kDirectionRight) << "a failed step still turns";
 
   hero_.Facing = kDirectionUp;
-  hero_.StartForcedRoute(Route({1, 2}), 8, false, true);
+  hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveDown}), 8, false, true);
   RunFrames(1);
   EXPECT_EQ(hero_.Y, 6);
   EXPECT_EQ(hero_.X, 5);
@@ -260,7 +266,7 @@ TEST_F(CharacterMoveTest, SkippedStepRestoresDirectionAndFacing) {
   file_.LowerLayer.SetTile(6, 5, kRock);
   Enter(5, 5);
   hero_.MoveDirection = hero_.Facing = kDirectionUp;
-  hero_.StartForcedRoute(Route({1}), 8, false, true);
+  hero_.StartForcedRoute(Route({moves::kMoveRight}), 8, false, true);
   RunFrames(1);
   EXPECT_EQ(hero_.MoveDirection, kDirectionUp);
   EXPECT_EQ(hero_.Facing, kDirectionUp);
@@ -271,7 +277,7 @@ TEST_F(CharacterMoveTest, MoveForwardKeepsTheFacing) {
   Enter(5, 5);
   hero_.MoveDirection = kDirectionRight;
   hero_.Facing = kDirectionUp;
-  hero_.StartForcedRoute(Route({11}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveForward}), 8, false, false);
   RunFrames(1);
   EXPECT_EQ(hero_.X, 6);
   EXPECT_EQ(hero_.Facing, kDirectionUp);
@@ -279,7 +285,7 @@ TEST_F(CharacterMoveTest, MoveForwardKeepsTheFacing) {
   hero_.SetPosition(1, 5, 5);
   hero_.MoveDirection = kDirectionDown;  // into the rock
   hero_.Facing = kDirectionLeft;
-  hero_.StartForcedRoute(Route({11}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveForward}), 8, false, false);
   RunFrames(1);
   EXPECT_EQ(hero_.Y, 5);
   EXPECT_EQ(hero_.Facing, kDirectionLeft) << "not even after a failed step";
@@ -293,12 +299,17 @@ TEST_F(CharacterMoveTest, TurnsAndWaitsSetTheirWaits) {
     int32_t wait;  // at frequency 3 (64 frames)
   };
   const Case cases[] = {
-      {12, kDirectionDown, kDirectionUp, 32},  {13, kDirectionDown, kDirectionRight, 32},
-      {14, kDirectionUp, kDirectionDown, 32},  {15, kDirectionDown, kDirectionLeft, 32},
-      {16, kDirectionLeft, kDirectionUp, 32},  {16, kDirectionUp, kDirectionRight, 32},
-      {17, kDirectionUp, kDirectionLeft, 32},  {18, kDirectionRight, kDirectionLeft, 32},
-      {21, kDirectionUp, kDirectionLeft, 32},  // the hero stands to the left
-      {22, kDirectionUp, kDirectionRight, 32}, {23, kDirectionUp, kDirectionUp, 52},
+      {moves::kFaceUp, kDirectionDown, kDirectionUp, 32},
+      {moves::kFaceRight, kDirectionDown, kDirectionRight, 32},
+      {moves::kFaceDown, kDirectionUp, kDirectionDown, 32},
+      {moves::kFaceLeft, kDirectionDown, kDirectionLeft, 32},
+      {moves::kTurnRight, kDirectionLeft, kDirectionUp, 32},
+      {moves::kTurnRight, kDirectionUp, kDirectionRight, 32},
+      {moves::kTurnLeft, kDirectionUp, kDirectionLeft, 32},
+      {moves::kTurnAround, kDirectionRight, kDirectionLeft, 32},
+      {moves::kFaceHero, kDirectionUp, kDirectionLeft, 32},  // the hero stands to the left
+      {moves::kFaceAwayFromHero, kDirectionUp, kDirectionRight, 32},
+      {moves::kWait, kDirectionUp, kDirectionUp, 52},
   };
   Enter(2, 5);
   TTestCharacter walker(0);
@@ -319,8 +330,8 @@ TEST_F(CharacterMoveTest, TurnsAndWaitsSetTheirWaits) {
 TEST_F(CharacterMoveTest, SwitchOnlyRouteRunsOncePerPass) {
   Enter(5, 5);
   std::vector<TLcfMoveRouteItem> commands(2);
-  commands[0] = Command(32, 7);
-  commands[1] = Command(33, 8);
+  commands[0] = Command(moves::kSwitchOn, 7);
+  commands[1] = Command(moves::kSwitchOff, 8);
   system_.SetSwitch(8, true);
   hero_.StartForcedRoute(Route(commands), 8, true, false);
   RunFrames(1);
@@ -335,8 +346,11 @@ TEST_F(CharacterMoveTest, SwitchOnlyRouteRunsOncePerPass) {
 TEST_F(CharacterMoveTest, RouteCommandsChangeSpeedFrequencyThroughAndLook) {
   Enter(5, 5);
   std::vector<TLcfMoveRouteItem> commands;
-  for (int32_t code : {28, 28, 28, 28, 31, 36, 38, 40, 40, 26}) commands.push_back(Command(code));
-  commands.push_back(Command(34));
+  for (int32_t code :
+       {moves::kSpeedUp, moves::kSpeedUp, moves::kSpeedUp, moves::kSpeedUp, moves::kFrequencyDown, moves::kThroughOn,
+        moves::kStopAnimation, moves::kMoreTransparent, moves::kMoreTransparent, moves::kFixDirection})
+    commands.push_back(Command(code));
+  commands.push_back(Command(moves::kChangeGraphic));
   commands.back().GraphicIndex = 5;
   hero_.MoveSpeed = 4;
   // Repeating, so that the route is still active (a route that ends gives
@@ -362,7 +376,7 @@ TEST_F(CharacterMoveTest, EmptyForcedRouteEndsAtOnce) {
 
 TEST_F(CharacterMoveTest, TruncatedRouteRaisesAndChangesNothing) {
   hero_.MoveFrequency = 4;
-  const std::vector<uint8_t> cut = {32};  // a switch command without its switch
+  const std::vector<uint8_t> cut = {moves::kSwitchOn};  // without its switch
   EXPECT_THROW(hero_.StartForcedRoute(cut, 8, true, false), EStreamReadError);
   EXPECT_FALSE(hero_.ForcedRouteActive);
   EXPECT_EQ(hero_.MoveFrequency, 4);
@@ -380,7 +394,7 @@ TEST_F(CharacterMoveTest, FrequencyDecidesTheIdleFramesBetweenSteps) {
   for (const Case& c : cases) {
     Enter(5, 5);
     hero_.MoveSpeed = 6;
-    hero_.StartForcedRoute(Route({1, 1}), c.frequency, false, false);
+    hero_.StartForcedRoute(Route({moves::kMoveRight, moves::kMoveRight}), c.frequency, false, false);
     int frame = 0;
     while (hero_.X < 7 && frame < 400) {
       RunFrames(1);
@@ -398,7 +412,7 @@ TEST_F(CharacterMoveTest, BusyInterpreterPausesOwnMovementButNotForcedRoutes) {
   TLcfgEventItem& event = Event(1);
   RunFrames(10);
   EXPECT_EQ(event.IdleFrames, 1) << "held at 1 while a script runs";
-  hero_.StartForcedRoute(Route({1}), 8, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight}), 8, false, false);
   RunFrames(1);
   EXPECT_EQ(hero_.X, 6) << "a forced route keeps running";
   system_.EventsMoveDuringMessage = true;
@@ -415,7 +429,7 @@ TEST_F(CharacterMoveTest, BusyInterpreterPausesOwnMovementButNotForcedRoutes) {
 TEST_F(CharacterMoveTest, SteppingAnimationWhileWalking) {
   Enter(0, 5);
   hero_.MoveSpeed = 4;  // a frame every 6 frames while moving
-  hero_.StartForcedRoute(Route({1}), 8, true, false);
+  hero_.StartForcedRoute(Route({moves::kMoveRight}), 8, true, false);
   const int expected[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 1};
   for (int frame = 0; frame < 24; ++frame) {
     RunFrames(1);
@@ -541,7 +555,7 @@ TEST_F(CharacterMoveTest, TheCharacterOnTheDestinationMayLeaveFirst) {
   TLcfEventItem& mover = AddEvent(1, 6, 5);
   mover.Pages.Find(1)->MoveType = static_cast<uint8_t>(TLcfEventMoveType::Custom);
   mover.Pages.Find(1)->MoveFrequency = 8;
-  mover.Pages.Find(1)->MoveRoute.Append(2);
+  mover.Pages.Find(1)->MoveRoute.Append(moves::kMoveDown);
   Enter(5, 5);
   Event(1).IdleFrames = 100;
   // The hero's step is checked before the event's turn in the frame: the

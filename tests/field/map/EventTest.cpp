@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "field/map/FieldMapFixture.h"
 
 namespace zorv::testing {
@@ -196,16 +197,17 @@ TEST_F(EventTest, APageWithTheSameLookKeepsTheEventsDirection) {
 
 TEST_F(EventTest, APageWithTheSameRouteKeepsItsPosition) {
   TLcfEventItem& event = AddEvent(1, 5, 5);
-  for (int32_t code : {1, 2, 3}) event.Pages.Find(1)->MoveRoute.Append(code);
+  for (int32_t code : {moves::kMoveRight, moves::kMoveDown, moves::kMoveLeft})
+    event.Pages.Find(1)->MoveRoute.Append(code);
   TLcfEventPageItem& same = Page(event, 2);
   same.Condition.Flags = kConditionSwitchA;
   same.Condition.SwitchAID = 1;
-  for (int32_t code : {1, 2, 3}) same.MoveRoute.Append(code);
+  for (int32_t code : {moves::kMoveRight, moves::kMoveDown, moves::kMoveLeft}) same.MoveRoute.Append(code);
   same.MoveRoute.Repeat = false;  // flags are not compared
   TLcfEventPageItem& other = Page(event, 3);
   other.Condition.Flags = kConditionSwitchA;
   other.Condition.SwitchAID = 2;
-  for (int32_t code : {1, 2, 0}) other.MoveRoute.Append(code);
+  for (int32_t code : {moves::kMoveRight, moves::kMoveDown, moves::kMoveUp}) other.MoveRoute.Append(code);
   Enter(0, 0);
   TLcfgEventItem& e = Event(1);
   e.RoutePosition = 2;
@@ -222,8 +224,8 @@ TEST_F(EventTest, ASwitchCommandInARouteReselectsThePages) {
   TLcfEventPageItem& first = *event.Pages.Find(1);
   first.MoveType = static_cast<uint8_t>(TLcfEventMoveType::Custom);
   first.MoveFrequency = 8;
-  first.MoveRoute.Commands.push_back(Command(32, 9));
-  first.MoveRoute.Append(2);
+  first.MoveRoute.Commands.push_back(Command(moves::kSwitchOn, 9));
+  first.MoveRoute.Append(moves::kMoveDown);
   TLcfEventPageItem& second = Page(event, 2);
   second.Condition.Flags = kConditionSwitchA;
   second.Condition.SwitchAID = 9;
@@ -308,7 +310,7 @@ TEST_F(EventTest, CollisionBelowTheHeroStartsOnItsTile) {
     SetScript(page, c.lines);
     Enter(5, 5);
     map_.Links.MapInterpreterBusy = [&c] { return c.busy; };
-    if (c.heroRoute) hero_.StartForcedRoute(Route({23}), 3, true, false);
+    if (c.heroRoute) hero_.StartForcedRoute(Route({moves::kWait}), 3, true, false);
     RunFrames(3);
     EXPECT_EQ(Event(1).StartPending, c.starts) << c.what;
     EXPECT_EQ(started_.size(), c.starts ? 1u : 0u) << c.what;
@@ -323,7 +325,7 @@ TEST_F(EventTest, CollisionStartsWhenTheEventBumpsIntoTheHero) {
   page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::Collision);
   page.MoveType = static_cast<uint8_t>(TLcfEventMoveType::Custom);
   page.MoveFrequency = 8;
-  page.MoveRoute.Append(3);  // left, into the hero
+  page.MoveRoute.Append(moves::kMoveLeft);  // into the hero
   SetScript(page, 2);
   Enter(5, 5);
   TLcfgEventItem& e = Event(1);

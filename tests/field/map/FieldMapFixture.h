@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_CmnEvent.h"
@@ -76,8 +77,8 @@ inline std::vector<uint8_t> Route(const std::vector<TLcfMoveRouteItem>& commands
 // A script of a few lines ending with the end line.
 inline void SetScript(TLcfBaseEventPageItem& page, int lines) {
   page.Script.Clear();
-  for (int i = 1; i < lines; ++i) page.Script.Append(10110, 0, "Hello", {});
-  page.Script.Append(0, 0, "", {});
+  for (int i = 1; i < lines; ++i) page.Script.Append(kShowMessage, 0, "Hello", {});
+  page.Script.Append(kEnd, 0, "", {});
 }
 
 class FieldMapTest : public ::testing::Test {

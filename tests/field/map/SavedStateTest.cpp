@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "data/LD_EventCodes.h"
 #include "data/RecordTestUtil.h"
 #include "field/map/FieldMapFixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(SavedStateTest, ExtremeSavedValuesStayInRangeUnderTheRules) {
   character.AnimFrame = INT32_MAX;
   character.AnimationType = 1;
   character.CharSetIndex = INT32_MAX;
-  character.StartForcedRoute(Route({40, 28, 31}), 8, true, false);
+  character.StartForcedRoute(Route({moves::kMoreTransparent, moves::kSpeedUp, moves::kFrequencyDown}), 8, true, false);
   character.MoveFrequency = INT32_MIN;
   character.AnimCounter = INT32_MAX;
   character.IdleFrames = INT32_MAX;
@@ -180,7 +181,7 @@ TEST_F(SavedStateTest, ExtremeSavedValuesStayInRangeUnderTheRules) {
 
 TEST_F(SavedStateTest, AForcedRouteLoadedMidwayGivesBackTheSavedFrequency) {
   hero_.MoveFrequency = 3;
-  hero_.StartForcedRoute(Route({2, 2, 2}), 7, false, false);
+  hero_.StartForcedRoute(Route({moves::kMoveDown, moves::kMoveDown, moves::kMoveDown}), 7, false, false);
   const std::vector<uint8_t> bytes = WriteRecord(hero_);
   TTestCharacter loaded;
   ReadInto(loaded, bytes);

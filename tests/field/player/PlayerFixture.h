@@ -18,6 +18,7 @@
 
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Random.h"
@@ -152,8 +153,8 @@ class PlayerFieldTest : public ::testing::Test {
     page.Layer = layer;
     page.Trigger = static_cast<uint8_t>(trigger);
     page.Script.Clear();
-    page.Script.Append(10110, 0, "Hello", {});
-    page.Script.Append(0, 0, "", {});
+    page.Script.Append(kShowMessage, 0, "Hello", {});
+    page.Script.Append(kEnd, 0, "", {});
     return event;
   }
 

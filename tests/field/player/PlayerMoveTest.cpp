@@ -4,6 +4,7 @@
 // and the camera commands.
 #include <gtest/gtest.h>
 
+#include "data/LD_EventCodes.h"
 #include "data/LD_MoveRoute.h"
 #include "field/player/PlayerFixture.h"
 
@@ -144,7 +145,7 @@ TEST_F(PlayerMoveTest, AnEventBelowStartsWhenTheStepOntoItEnds) {
 TEST_F(PlayerMoveTest, AForcedRouteWalksOverAnEventBelowWithoutStartingIt) {
   AddEvent(1, 6, 5, TLcfEventTrigger::Touched, 0);
   Enter(1, 5, 5);
-  player_->StartForcedRoute(Route({1, 1}), 8, false, false);
+  player_->StartForcedRoute(Route({moves::kMoveRight, moves::kMoveRight}), 8, false, false);
   Frames(20);
   EXPECT_EQ(player_->X, 7);
   EXPECT_FALSE(player_->ForcedRouteActive);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "data/LD_EventCodes.h"
 #include "data/LD_MoveRoute.h"
 #include "field/LGD_World.h"
 #include "field/player/PlayerFixture.h"
@@ -86,7 +87,7 @@ TEST_F(FieldSceneTest, F9OpensTheDebugSceneOnlyInTestPlay) {
 
 TEST_F(FieldSceneTest, TheMapIsUpdatedOnceWithoutThePlayer) {
   std::vector<TLcfMoveRouteItem> commands(1);
-  commands[0].Code = kDirectionRight;
+  commands[0].Code = moves::kMoveRight;
   TStreamWriter route;
   EncodeMoveRoute(commands, route);
   AddEvent(1, 2, 2, TLcfEventTrigger::ActionKey, 1);

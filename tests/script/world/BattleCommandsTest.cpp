@@ -13,6 +13,7 @@
 #include "battlers/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Status.h"
 #include "script/world/WorldFixture.h"
@@ -20,8 +21,7 @@
 namespace zorv::testing {
 namespace {
 
-constexpr int32_t kBattleBranch = 13310;
-constexpr int32_t kBattleElse = 23310;
+// The end of a battle branch: not a command.
 constexpr int32_t kBattleBranchEnd = 23311;
 
 class BattleCommandsTest : public WorldTest {
@@ -93,7 +93,7 @@ class BattleCommandsTest : public WorldTest {
   bool RunBattle(const std::vector<TLcfEventScriptLine>& lines, int frames = 5) {
     TLcfEventScriptList script;
     for (const TLcfEventScriptLine& line : lines) script.Append(line);
-    script.Append(Cmd(0, 0));
+    script.Append(Cmd(kEnd, 0));
     battle_.Start(0, script);
     for (int frame = 0; frame < frames && battle_.IsBusy(); ++frame) {
       platform_.AdvanceClock(1000.0 / 60.0);
@@ -134,8 +134,8 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
   const std::vector<BattleCase> cases = {
       {"HP: damage, healing, a share of the current HP, a variable",
        nullptr,
-       {Do(13110, {0, 1, 0, 30, 0}), Do(13110, {0, 0, 0, 10}), Do(13110, {1, 1, 2, 50, 0}), SetVar(3, 7),
-        Do(13110, {1, 1, 1, 3, 0}), Do(13110, {1, 1, 5, 3, 0})},
+       {Do(kMonsterHp, {0, 1, 0, 30, 0}), Do(kMonsterHp, {0, 0, 0, 10}), Do(kMonsterHp, {1, 1, 2, 50, 0}), SetVar(3, 7),
+        Do(kMonsterHp, {1, 1, 1, 3, 0}), Do(kMonsterHp, {1, 1, 5, 3, 0})},
        [this] {
          EXPECT_EQ(Monster(0).HP, 80);
          EXPECT_EQ(Monster(1).HP, 43);
@@ -143,7 +143,7 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
        }},
       {"damage that may kill defeats the monster",
        nullptr,
-       {Do(13110, {0, 1, 0, 500, 1})},
+       {Do(kMonsterHp, {0, 1, 0, 500, 1})},
        [this] {
          EXPECT_EQ(Monster(0).HP, 0);
          EXPECT_EQ(Monster(0).LeaveTimer, 36);
@@ -151,7 +151,7 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
        }},
       {"damage that may not kill leaves one HP",
        nullptr,
-       {Do(13110, {0, 1, 0, 500, 0})},
+       {Do(kMonsterHp, {0, 1, 0, 500, 0})},
        [this] {
          EXPECT_EQ(Monster(0).HP, 1);
          EXPECT_EQ(Monster(0).LeaveTimer, 0);
@@ -159,29 +159,29 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
        }},
       {"SP lost and gained, by number and variable",
        nullptr,
-       {Do(13120, {0, 1, 0, 12}), SetVar(2, 4), Do(13120, {0, 0, 1, 2}), Do(13120, {1, 1, 0, 50})},
+       {Do(kMonsterSp, {0, 1, 0, 12}), SetVar(2, 4), Do(kMonsterSp, {0, 0, 1, 2}), Do(kMonsterSp, {1, 1, 0, 50})},
        [this] {
          EXPECT_EQ(Monster(0).SP, 22);
          EXPECT_EQ(Monster(1).SP, 0);
        }},
       {"conditions added and removed",
        nullptr,
-       {Do(13130, {0, 0, 2}), Do(13130, {1, 0, 2}), Do(13130, {1, 1, 2})},
+       {Do(kMonsterCondition, {0, 0, 2}), Do(kMonsterCondition, {1, 0, 2}), Do(kMonsterCondition, {1, 1, 2})},
        [this] {
          EXPECT_TRUE(Monster(0).HasCondition(2));
          EXPECT_FALSE(Monster(1).HasCondition(2));
        }},
-      {"a hidden monster shown", nullptr, {Do(13150, {2})}, [this] { EXPECT_TRUE(Monster(2).Present); }},
+      {"a hidden monster shown", nullptr, {Do(kShowMonster, {2})}, [this] { EXPECT_TRUE(Monster(2).Present); }},
       {"the backdrop and the end of the battle",
        nullptr,
-       {Text(13210, "Ruins"), Do(13410)},
+       {Text(kBattleBackground, "Ruins"), Do(kEndBattle)},
        [this] {
          EXPECT_EQ(backdrop_, "Ruins");
          EXPECT_EQ(ended_, 3);
        }},
       {"an animation on a monster",
        nullptr,
-       {Do(13260, {1, 1, 0, 0})},
+       {Do(kBattleAnimation, {1, 1, 0, 0})},
        [this] {
          EXPECT_TRUE(monsters_.GroupAnimation().Playing());
          EXPECT_EQ(monsters_.GroupAnimation().AnimationId(), 1);
@@ -190,14 +190,14 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
        }},
       {"four arguments always mean the monsters",
        nullptr,
-       {Do(13260, {1, -1, 0, 1})},
+       {Do(kBattleAnimation, {1, -1, 0, 1})},
        [this] {
          EXPECT_TRUE(monsters_.GroupAnimation().Playing());
          EXPECT_FALSE(heroes_.PartyAnimation().Playing());
        }},
       {"an animation on hero 2, at the party's second place",
        nullptr,
-       {Do(13260, {1, 2, 0, 1, 0})},
+       {Do(kBattleAnimation, {1, 2, 0, 1, 0})},
        [this] {
          EXPECT_TRUE(heroes_.PartyAnimation().Playing());
          EXPECT_EQ(heroes_.PartyAnimation().Target(), 1);
@@ -205,11 +205,11 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
        }},
       {"an animation on the whole party",
        nullptr,
-       {Do(13260, {1, -1, 0, 1, 0})},
+       {Do(kBattleAnimation, {1, -1, 0, 1, 0})},
        [this] { EXPECT_EQ(heroes_.PartyAnimation().Target(), -1); }},
       {"no animation on a hero outside the party",
        nullptr,
-       {Do(13260, {1, 3, 1, 1, 0})},
+       {Do(kBattleAnimation, {1, 3, 1, 1, 0})},
        [this] {
          EXPECT_FALSE(heroes_.PartyAnimation().Playing());
          EXPECT_EQ(battle_.WaitFrames, 0);
@@ -228,7 +228,7 @@ TEST_F(BattleCommandsTest, ScriptsLeaveTheirState) {
 
 TEST_F(BattleCommandsTest, ABattleAnimationWaitsTwiceItsFrames) {
   const int frames = DataBase().Animations.Get(1).FrameCount();
-  EXPECT_FALSE(RunBattle({Do(13260, {1, 0, 1, 0}), Trace(1)}, 1));
+  EXPECT_FALSE(RunBattle({Do(kBattleAnimation, {1, 0, 1, 0}), Trace(1)}, 1));
   EXPECT_EQ(battle_.WaitFrames, 2 * frames - 1) << "counted down once in the frame of the command";
   EXPECT_TRUE(Traced().empty());
 }
@@ -270,7 +270,7 @@ TEST_F(BattleCommandsTest, ForcedEscapes) {
     NewBattle();
     if (c.prepare) c.prepare();
     // Once no monster is left, the battle interpreter runs nothing more.
-    RunBattle({Do(1006, c.args)});
+    RunBattle({Do(kForceFlee, c.args)});
     EXPECT_EQ(!Monster(0).Present, c.firstFled);
     EXPECT_EQ(!Monster(1).Present, c.secondFled);
     EXPECT_EQ(Monster(0).LeaveTimer, c.firstFled ? 36 : 0);
@@ -363,8 +363,8 @@ TEST_F(BattleCommandsTest, TheConditionsOfTheBattleBranch) {
 }
 
 TEST_F(BattleCommandsTest, AMonsterTheGroupDoesNotHaveIsAnError) {
-  for (const TLcfEventScriptLine& line :
-       {Do(13110, {3, 0, 0, 1}), Do(13120, {5, 0, 0, 1}), Do(13150, {-1}), Do(kBattleBranch, {3, 7})}) {
+  for (const TLcfEventScriptLine& line : {Do(kMonsterHp, {3, 0, 0, 1}), Do(kMonsterSp, {5, 0, 0, 1}),
+                                          Do(kShowMonster, {-1}), Do(kBattleBranch, {3, 7})}) {
     SCOPED_TRACE(line.Code);
     NewBattle();
     try {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "script/world/WorldFixture.h"
 
 namespace zorv::testing {
@@ -55,7 +56,7 @@ TEST_F(KeyInputTest, TheKeyCodeOfTheHeldKeys) {
     SCOPED_TRACE(c.name);
     for (Key key : c.held) platform_.InjectKey(key, true);
     system_.SetVariable(1, -1);
-    ASSERT_TRUE(Run({Do(11610, c.args)}, 1));
+    ASSERT_TRUE(Run({Do(kKeyInput, c.args)}, 1));
     EXPECT_EQ(system_.GetVariable(1), c.expected);
     for (Key key : c.held) platform_.InjectKey(key, false);
     WorldFrame();
@@ -63,11 +64,11 @@ TEST_F(KeyInputTest, TheKeyCodeOfTheHeldKeys) {
 }
 
 TEST_F(KeyInputTest, AllFourSingleDirectionsBecomeTheCombinedSetting) {
-  ASSERT_TRUE(Run({Do(11610, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1})}, 1));
+  ASSERT_TRUE(Run({Do(kKeyInput, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1})}, 1));
   EXPECT_TRUE(scripter_.AcceptDirections);
   EXPECT_FALSE(scripter_.AcceptDown || scripter_.AcceptLeft || scripter_.AcceptRight || scripter_.AcceptUp);
   // Three of them stay single.
-  ASSERT_TRUE(Run({Do(11610, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1})}, 1));
+  ASSERT_TRUE(Run({Do(kKeyInput, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1})}, 1));
   EXPECT_FALSE(scripter_.AcceptDirections);
   EXPECT_TRUE(scripter_.AcceptDown && scripter_.AcceptLeft && scripter_.AcceptUp);
 }
@@ -75,7 +76,7 @@ TEST_F(KeyInputTest, AllFourSingleDirectionsBecomeTheCombinedSetting) {
 TEST_F(KeyInputTest, TheWaitTakesTheNextNewKeyAndTheTimeItTook) {
   // A key held when the command runs does not count: it is not new.
   platform_.InjectKey(Key::Escape, true);
-  EXPECT_FALSE(Run({Do(11610, {1, 1, 0, 1, 1, 0, 0, 2, 1}), Trace(1)}, 1));
+  EXPECT_FALSE(Run({Do(kKeyInput, {1, 1, 0, 1, 1, 0, 0, 2, 1}), Trace(1)}, 1));
   WorldFrames(2);
   platform_.InjectKey(Key::Escape, false);
   WorldFrames(56);

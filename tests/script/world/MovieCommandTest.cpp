@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/AssetLookup.h"
+#include "data/LD_EventCodes.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/MovieMaker.h"
 #include "script/world/WorldFixture.h"
@@ -46,7 +47,7 @@ TEST_F(MovieCommandTest, PlaysInTheRectangleFromVariablesAndPlaysTheMusicAgain) 
   music.Name = "Theme";
   music.FadeIn = 900;
   system_.PlayMusic(music);
-  EXPECT_TRUE(Run({SetVar(1, 100), SetVar(2, 50), Text(11560, "Clip", {1, 1, 2, 64, 48}), Trace(1)}));
+  EXPECT_TRUE(Run({SetVar(1, 100), SetVar(2, 50), Text(kPlayMovie, "Clip", {1, 1, 2, 64, 48}), Trace(1)}));
   EXPECT_GT(movie_frames_, 0);
   EXPECT_EQ(rect_, (TRect{100, 50, 164, 98}));
   EXPECT_EQ(Traced(), std::vector<int32_t>{1});
@@ -56,10 +57,10 @@ TEST_F(MovieCommandTest, PlaysInTheRectangleFromVariablesAndPlaysTheMusicAgain) 
 }
 
 TEST_F(MovieCommandTest, ByNumbersAndAMissingMovieIsSkipped) {
-  EXPECT_TRUE(Run({Text(11560, "Clip", {0, 8, 16, 32, 24})}));
+  EXPECT_TRUE(Run({Text(kPlayMovie, "Clip", {0, 8, 16, 32, 24})}));
   EXPECT_EQ(rect_, (TRect{8, 16, 40, 40}));
   movie_frames_ = 0;
-  EXPECT_TRUE(Run({Text(11560, "Nowhere", {0, 0, 0, 320, 240}), Trace(2)}));
+  EXPECT_TRUE(Run({Text(kPlayMovie, "Nowhere", {0, 0, 0, 320, 240}), Trace(2)}));
   EXPECT_EQ(movie_frames_, 0);
   EXPECT_EQ(Traced(), std::vector<int32_t>{2});
 }

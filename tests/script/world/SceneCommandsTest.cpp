@@ -10,6 +10,7 @@
 
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_Ground.h"
 #include "graphics/AuroraDraw.h"
 #include "script/world/WorldFixture.h"
@@ -17,9 +18,8 @@
 namespace zorv::testing {
 namespace {
 
-constexpr int32_t kVictory = 20710, kEscape = 20711, kDefeat = 20712, kBattleCasesEnd = 20713;
-constexpr int32_t kStayed = 20730, kNotStayed = 20731, kInnCasesEnd = 20732;
-constexpr int32_t kTraded = 20720, kNotTraded = 20721, kShopCasesEnd = 20722;
+// The ends of the case lists: not commands.
+constexpr int32_t kBattleCasesEnd = 20713, kInnCasesEnd = 20732, kShopCasesEnd = 20722;
 
 // A case line with its block tracing `value`.
 void AddCase(TLcfEventScriptList& script, int32_t code, int32_t value) {
@@ -51,7 +51,7 @@ class SceneCommandsTest : public WorldTest {
     for (int32_t code : cases) AddCase(script, code, code);
     script.Append(Cmd(end, 0));
     script.Append(Cmd(kTrace, 0, {99}));
-    script.Append(Cmd(0, 0));
+    script.Append(Cmd(kEnd, 0));
     Traced().clear();
     scripter_.Start(0, script);
   }
@@ -59,7 +59,7 @@ class SceneCommandsTest : public WorldTest {
   // The battle's first frame: the command runs and the battle scene takes
   // over.
   void StartBattle(const std::vector<int32_t>& args, const std::string& text = "") {
-    StartWithCases(Line(10710, 0, text, args), {kVictory, kEscape, kDefeat}, kBattleCasesEnd);
+    StartWithCases(Line(kStartBattle, 0, text, args), {kVictoryCase, kEscapeCase, kDefeatCase}, kBattleCasesEnd);
     WorldFrame();
     ASSERT_EQ(system_.Scene, kSceneBattle);
   }
@@ -160,8 +160,9 @@ TEST_F(SceneCommandsTest, TheBattleResultSelectsItsCase) {
     std::vector<int32_t> traced;
   };
   const std::vector<Case> cases = {
-      {0, 0, {kVictory, 99}}, {2, 1, {kEscape, 99}}, {0, 2, {kDefeat, 99}}, {1, 1, {}},  // an escape ends the script
-      {1, 0, {kVictory, 99}},
+      {0, 0, {kVictoryCase, 99}}, {2, 1, {kEscapeCase, 99}},
+      {0, 2, {kDefeatCase, 99}},  {1, 1, {}},  // an escape ends the script
+      {1, 0, {kVictoryCase, 99}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "a3 " << c.escape << " result " << c.result);
@@ -175,7 +176,7 @@ TEST_F(SceneCommandsTest, TheBattleResultSelectsItsCase) {
 
 TEST_F(SceneCommandsTest, AMissingMonsterGroupIsAnErrorBeforeTheMapIsLeft) {
   try {
-    Run({Do(10710, {0, 9, 0, 0, 0, 0})});
+    Run({Do(kStartBattle, {0, 9, 0, 0, 0, 0})});
     ADD_FAILURE() << "no error";
   } catch (const std::exception& error) {
     EXPECT_STREQ(error.what(), "Event script referenced a monster group that does not exist.");
@@ -202,7 +203,7 @@ class InnTest : public SceneCommandsTest {
   }
 
   void StartInn(int32_t set, int32_t price) {
-    StartWithCases(Do(10730, {set, price}), {kStayed, kNotStayed}, kInnCasesEnd);
+    StartWithCases(Do(kInn, {set, price}), {kStayedCase, kNotStayedCase}, kInnCasesEnd);
   }
 };
 
@@ -211,7 +212,7 @@ TEST_F(InnTest, AFreeInnAsksNothingAndAlwaysCountsAsStayed) {
   StartInn(0, 0);
   WorldFrames(3);
   EXPECT_FALSE(scripter_.IsBusy());
-  EXPECT_EQ(Traced(), (std::vector<int32_t>{kStayed, 99}));
+  EXPECT_EQ(Traced(), (std::vector<int32_t>{kStayedCase, 99}));
   EXPECT_EQ(RuntimeHero(1).HP, RuntimeHero(1).MaxHp()) << "rested";
   EXPECT_EQ(party_.Gold, 0);
   EXPECT_FALSE(window_->InnRequestPending);
@@ -232,7 +233,7 @@ TEST_F(InnTest, WithAPriceTheStayIsAskedAndPaid) {
   TapKey(platform::Key::Return);
   WorldFrames(20);
   EXPECT_FALSE(scripter_.IsBusy());
-  EXPECT_EQ(Traced(), (std::vector<int32_t>{kStayed, 99}));
+  EXPECT_EQ(Traced(), (std::vector<int32_t>{kStayedCase, 99}));
   EXPECT_EQ(party_.Gold, 38);
   EXPECT_EQ(RuntimeHero(1).HP, RuntimeHero(1).MaxHp());
 }
@@ -251,7 +252,7 @@ TEST_F(InnTest, APartyThatCannotPayCannotStay) {
   TapKey(platform::Key::Escape);
   WorldFrames(20);
   EXPECT_FALSE(scripter_.IsBusy());
-  EXPECT_EQ(Traced(), (std::vector<int32_t>{kNotStayed, 99}));
+  EXPECT_EQ(Traced(), (std::vector<int32_t>{kNotStayedCase, 99}));
   EXPECT_EQ(party_.Gold, 5);
   EXPECT_EQ(RuntimeHero(1).HP, 1);
 }
@@ -267,7 +268,7 @@ TEST_F(InnTest, AnUnknownMessageSetUsesTheFirst) {
 TEST_F(SceneCommandsTest, TheShopGetsItsGoodsAndReportsATrade) {
   TLcfgShopRequest request;
   scripter_host_.OnOpenShop = [&request](const TLcfgShopRequest& r) { request = r; };
-  StartWithCases(Do(10720, {1, 2, 0, 0, 5, 6, 7}), {kTraded, kNotTraded}, kShopCasesEnd);
+  StartWithCases(Do(kOpenShop, {1, 2, 0, 0, 5, 6, 7}), {kTradedCase, kNotTradedCase}, kShopCasesEnd);
   WorldFrame();
   EXPECT_EQ(system_.Scene, kSceneShop);
   EXPECT_TRUE(system_.FaceAllowed);
@@ -279,15 +280,15 @@ TEST_F(SceneCommandsTest, TheShopGetsItsGoodsAndReportsATrade) {
   request.ResultTarget(0);  // something bought
   system_.Scene = kSceneField;
   WorldFrames(2);
-  EXPECT_EQ(Traced(), (std::vector<int32_t>{kTraded, 99}));
+  EXPECT_EQ(Traced(), (std::vector<int32_t>{kTradedCase, 99}));
 
-  StartWithCases(Do(10720, {0, 0, 0, 0}), {kTraded, kNotTraded}, kShopCasesEnd);
+  StartWithCases(Do(kOpenShop, {0, 0, 0, 0}), {kTradedCase, kNotTradedCase}, kShopCasesEnd);
   WorldFrame();
   EXPECT_TRUE(request.Goods.empty());
   request.ResultTarget(1);
   system_.Scene = kSceneField;
   WorldFrames(2);
-  EXPECT_EQ(Traced(), (std::vector<int32_t>{kNotTraded, 99}));
+  EXPECT_EQ(Traced(), (std::vector<int32_t>{kNotTradedCase, 99}));
 }
 
 TEST_F(SceneCommandsTest, NameInputSaveAndMainMenu) {
@@ -300,7 +301,7 @@ TEST_F(SceneCommandsTest, NameInputSaveAndMainMenu) {
   };
   int saves = 0;
   scripter_host_.OnOpenSaveScene = [&saves](bool saving) { saves += saving ? 1 : 100; };
-  EXPECT_FALSE(Run({Do(10740, {3, 1, 1}), Trace(1)}, 1));
+  EXPECT_FALSE(Run({Do(kNameInput, {3, 1, 1}), Trace(1)}, 1));
   EXPECT_EQ(system_.Scene, kSceneName);
   EXPECT_EQ(hero, 3);
   EXPECT_EQ(letters, 1);
@@ -311,12 +312,12 @@ TEST_F(SceneCommandsTest, NameInputSaveAndMainMenu) {
 
   // The save scene is entered without the map's fade; the main menu with it.
   display_->Board().Brightness = 100;
-  EXPECT_FALSE(Run({Do(11910), Trace(2)}, 1));
+  EXPECT_FALSE(Run({Do(kOpenSaveMenu), Trace(2)}, 1));
   EXPECT_EQ(system_.Scene, kSceneSaveFile);
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(display_->Board().Brightness, 100);
   system_.Scene = kSceneField;
-  EXPECT_FALSE(Run({Do(11950), Trace(3)}, 1));
+  EXPECT_FALSE(Run({Do(kOpenMainMenu), Trace(3)}, 1));
   EXPECT_EQ(system_.Scene, kSceneMenu);
   EXPECT_EQ(display_->Board().Brightness, 0);
 }
@@ -324,7 +325,7 @@ TEST_F(SceneCommandsTest, NameInputSaveAndMainMenu) {
 TEST_F(SceneCommandsTest, GameOverPlaysItsMusicAndFadesOut) {
   DataBase().System.GameOverMusic.Name = "Sad";
   display_->Board().Brightness = 100;
-  EXPECT_FALSE(Run({Do(12420), Trace(1)}, 1));
+  EXPECT_FALSE(Run({Do(kGameOver), Trace(1)}, 1));
   EXPECT_EQ(system_.Scene, kSceneGameOver);
   EXPECT_EQ(system_.CurrentMusic.Name, "Sad");
   EXPECT_EQ(display_->Board().Brightness, 0);
@@ -333,7 +334,7 @@ TEST_F(SceneCommandsTest, GameOverPlaysItsMusicAndFadesOut) {
 
 TEST_F(SceneCommandsTest, ReturningToTheTitleUnwindsToTheMainLoop) {
   system_.PlayMusic(DataBase().System.GameOverMusic);
-  EXPECT_THROW(Run({Do(12510), Trace(1)}), EAuroraDrawReset);
+  EXPECT_THROW(Run({Do(kReturnToTitle), Trace(1)}), EAuroraDrawReset);
   EXPECT_TRUE(Traced().empty());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LD_EventCodes.h"
 #include "graphics/AuroraDraw.h"
 #include "script/world/WorldFixture.h"
 
@@ -29,7 +30,7 @@ class TeleportCommandsTest : public WorldTest {
   void StartAs(int32_t eventId, std::initializer_list<TLcfEventScriptLine> lines) {
     TLcfEventScriptList script;
     for (const TLcfEventScriptLine& line : lines) script.Append(line);
-    script.Append(Cmd(0, 0));
+    script.Append(Cmd(kEnd, 0));
     scripter_.Start(eventId, script);
   }
 };
@@ -37,7 +38,7 @@ class TeleportCommandsTest : public WorldTest {
 TEST_F(TeleportCommandsTest, WithinTheMapTheFramesKeepTheirEvent) {
   EnterMap(1, 2, 2);
   const TLcfgEventItem* event = &Event(1);
-  StartAs(1, {Do(10810, {1, 7, 8, 3}), Do(kWaitFrames, {5})});
+  StartAs(1, {Do(kTeleport, {1, 7, 8, 3}), Do(kWaitFrames, {5})});
   WorldFrame();
   EXPECT_EQ(player_->MapID, 1);
   EXPECT_EQ(player_->X, 7);
@@ -50,7 +51,7 @@ TEST_F(TeleportCommandsTest, WithinTheMapTheFramesKeepTheirEvent) {
 
 TEST_F(TeleportCommandsTest, ToAnotherMapTheFramesBelongToNoEvent) {
   EnterMap(1, 2, 2);
-  StartAs(1, {Do(10810, {2, 5, 6}), Do(kWaitFrames, {3}), Text(10130, "Face", {0, 0, 0})});
+  StartAs(1, {Do(kTeleport, {2, 5, 6}), Do(kWaitFrames, {3}), Text(kSelectFace, "Face", {0, 0, 0})});
   WorldFrame();
   EXPECT_EQ(player_->MapID, 2);
   EXPECT_EQ(player_->X, 5);
@@ -68,7 +69,7 @@ TEST_F(TeleportCommandsTest, ToAnotherMapTheFramesBelongToNoEvent) {
 
 TEST_F(TeleportCommandsTest, TheMemorizedLocationIsReadFromItsVariables) {
   EnterMap(1, 2, 2);
-  EXPECT_TRUE(Run({SetVar(1, 2), SetVar(2, 4), SetVar(3, 5), Do(10830, {1, 2, 3, 2})}));
+  EXPECT_TRUE(Run({SetVar(1, 2), SetVar(2, 4), SetVar(3, 5), Do(kTeleportToMemorized, {1, 2, 3, 2})}));
   EXPECT_EQ(player_->MapID, 2);
   EXPECT_EQ(player_->X, 4);
   EXPECT_EQ(player_->Y, 5);
@@ -76,7 +77,7 @@ TEST_F(TeleportCommandsTest, TheMemorizedLocationIsReadFromItsVariables) {
 }
 
 TEST_F(TeleportCommandsTest, AParallelEventOnlyRequestsTheTeleport) {
-  AddScriptEvent(3, 10, 10, Script({Do(10810, {2, 5, 5, 0}), Do(10820, {11, 12, 13}), Cmd(0, 0)}),
+  AddScriptEvent(3, 10, 10, Script({Do(kTeleport, {2, 5, 5, 0}), Do(kMemorizeLocation, {11, 12, 13}), Cmd(kEnd, 0)}),
                  TLcfEventTrigger::Parallel);
   EnterMap(1, 2, 2);
   WorldFrame();
@@ -94,7 +95,7 @@ TEST_F(TeleportCommandsTest, AnActionKeyEventLetsGoOfItsEventOnlyOnItsOwnMap) {
   for (const Case c : {Case{2, true}, Case{1, false}}) {
     SCOPED_TRACE(c.map);
     NewMap(20, 15);
-    AddScriptEvent(1, 3, 2, Script({Do(10810, {c.map, 5, 5}), Text(10130, "Face", {0, 0, 0}), Cmd(0, 0)}),
+    AddScriptEvent(1, 3, 2, Script({Do(kTeleport, {c.map, 5, 5}), Text(kSelectFace, "Face", {0, 0, 0}), Cmd(kEnd, 0)}),
                    TLcfEventTrigger::ActionKey);
     EnterMap(1, 2, 2);
     player_->MoveDirection = player_->Facing = kDirectionRight;
@@ -115,7 +116,7 @@ TEST_F(TeleportCommandsTest, AnActionKeyEventLetsGoOfItsEventOnlyOnItsOwnMap) {
 TEST_F(TeleportCommandsTest, AMapThatDoesNotExistIsAnError) {
   EnterMap(1, 2, 2);
   try {
-    Run({Do(10810, {9, 1, 1})});
+    Run({Do(kTeleport, {9, 1, 1})});
     ADD_FAILURE() << "no error";
   } catch (const std::exception& error) {
     EXPECT_STREQ(error.what(), "Event script referenced a map that does not exist.");
@@ -130,11 +131,11 @@ TEST_F(TeleportCommandsTest, ATeleportRunsTheSystemStatesTransitions) {
     EXPECT_TRUE(Run(lines));
     return display_->FramesWaited() - before;
   };
-  const long long faded = framesOf({Do(10810, {2, 5, 5})});
+  const long long faded = framesOf({Do(kTeleport, {2, 5, 5})});
   EXPECT_EQ(display_->Board().Brightness, 100) << "shown again";
   EXPECT_EQ(player_->MapID, 2);
-  const long long instant =
-      framesOf({Do(10690, {0, kTransitionNone}), Do(10690, {1, kTransitionInstant}), Do(10810, {1, 5, 5})});
+  const long long instant = framesOf({Do(kScreenTransition, {0, kTransitionNone}),
+                                      Do(kScreenTransition, {1, kTransitionInstant}), Do(kTeleport, {1, 5, 5})});
   EXPECT_EQ(player_->MapID, 1);
   EXPECT_EQ(display_->Board().Brightness, 100);
   EXPECT_GT(faded, instant + 20) << "a fade out and in against no erase and an instant show";
@@ -143,7 +144,7 @@ TEST_F(TeleportCommandsTest, ATeleportRunsTheSystemStatesTransitions) {
 TEST_F(TeleportCommandsTest, TheVehicleCommandBoardsTheAirshipStandingHere) {
   EnterMap(1, 4, 4);
   ships_[2]->SetPosition(1, 4, 4);
-  EXPECT_TRUE(Run({Do(10840)}));
+  EXPECT_TRUE(Run({Do(kVehicle)}));
   EXPECT_TRUE(player_->Aboard);
   EXPECT_EQ(player_->VehicleKind, kVehicleAirship);
 }

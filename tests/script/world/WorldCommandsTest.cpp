@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_EventCodes.h"
 #include "graphics/AuroraDraw.h"
 #include "script/world/WorldFixture.h"
 
@@ -56,7 +57,7 @@ class WorldCommandsTest : public WorldTest {
       NewGame(c.Prepare);
       TLcfEventScriptList script;
       for (const TLcfEventScriptLine& line : c.Lines) script.Append(line);
-      script.Append(Cmd(0, 0));
+      script.Append(Cmd(kEnd, 0));
       scripter_.Start(0, script);
       for (int frame = 0; frame < 5 && scripter_.IsBusy(); ++frame) WorldFrame();
       ASSERT_FALSE(scripter_.IsBusy());
@@ -70,7 +71,7 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
   RunCases({
       {"vehicle graphics; vehicle 3 is none",
        nullptr,
-       {Text(10650, "Ship2", {1, 3}), Text(10650, "Nope", {3, 1})},
+       {Text(kVehicleGraphic, "Ship2", {1, 3}), Text(kVehicleGraphic, "Nope", {3, 1})},
        [this] {
          EXPECT_EQ(ships_[1]->GraphicNameOverride, "Ship2");
          EXPECT_EQ(ships_[1]->GraphicIndexOverride, 3);
@@ -80,8 +81,8 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
        }},
       {"system music by slot; slot 7 is none",
        nullptr,
-       {Text(10660, "Fight", {0, 500, 90, 110, 40}), Text(10660, "End", {6, 0, 100, 100, 50}),
-        Text(10660, "None", {7, 0, 100, 100, 50})},
+       {Text(kSystemMusic, "Fight", {0, 500, 90, 110, 40}), Text(kSystemMusic, "End", {6, 0, 100, 100, 50}),
+        Text(kSystemMusic, "None", {7, 0, 100, 100, 50})},
        [this] {
          const TLcfMusic& battle = system_.SystemMusic(TSystemMusicRole::Battle);
          EXPECT_EQ(battle.Name, "Fight");
@@ -94,8 +95,8 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
        }},
       {"system sounds by slot; slot 12 is none",
        nullptr,
-       {Text(10670, "Beep", {11, 80, 120, 30}), Text(10670, "Tick", {0, 100, 100, 50}),
-        Text(10670, "None", {12, 100, 100, 50})},
+       {Text(kSystemSound, "Beep", {11, 80, 120, 30}), Text(kSystemSound, "Tick", {0, 100, 100, 50}),
+        Text(kSystemSound, "None", {12, 100, 100, 50})},
        [this] {
          const TLcfSound& item = system_.SystemSound(TSystemSoundRole::ItemUse);
          EXPECT_EQ(item.Name, "Beep");
@@ -107,7 +108,7 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
        }},
       {"system graphic, tiled, with the second font",
        nullptr,
-       {Text(10680, "Blue", {1, 1})},
+       {Text(kSystemGraphic, "Blue", {1, 1})},
        [this] {
          EXPECT_EQ(system_.SystemGraphicName(), "Blue");
          EXPECT_EQ(system_.WindowBackground(), 1);
@@ -118,8 +119,8 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
          DataBase().System.BattleEndShow = 4;
          DataBase().System.BattleStartErase = 6;
        },
-       {Do(10690, {0, 5}), Do(10690, {1, 20}), Do(10690, {5, 3}), Do(10690, {5, 255}), Do(10690, {2, 77}),
-        Do(10690, {6, 3})},
+       {Do(kScreenTransition, {0, 5}), Do(kScreenTransition, {1, 20}), Do(kScreenTransition, {5, 3}),
+        Do(kScreenTransition, {5, 255}), Do(kScreenTransition, {2, 77}), Do(kScreenTransition, {6, 3})},
        [this] {
          EXPECT_EQ(system_.Transition(TSystemTransitionRole::TeleportErase), 5);
          EXPECT_EQ(system_.Transition(TSystemTransitionRole::TeleportShow), kTransitionNone);
@@ -128,7 +129,8 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
        }},
       {"teleport list and escape location",
        nullptr,
-       {Do(11810, {0, 2, 3, 4, 1, 9}), Do(11810, {0, 3, 1, 1, 0, 0}), Do(11810, {1, 3}), Do(11830, {2, 5, 6, 1, 7})},
+       {Do(kTeleportList, {0, 2, 3, 4, 1, 9}), Do(kTeleportList, {0, 3, 1, 1, 0, 0}), Do(kTeleportList, {1, 3}),
+        Do(kEscapeLocation, {2, 5, 6, 1, 7})},
        [this] {
          ASSERT_EQ(teleport_.DestinationCount(), 1);
          const TLcfgTeleportItem& place = teleport_.ItemByMap(2);
@@ -145,7 +147,8 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
        }},
       {"permissions",
        nullptr,
-       {Do(11820, {0}), Do(11840, {0}), Do(11930, {0}), Do(11960, {0}), Do(11960, {1})},
+       {Do(kTeleportPermission, {0}), Do(kEscapePermission, {0}), Do(kSavePermission, {0}), Do(kMenuPermission, {0}),
+        Do(kMenuPermission, {1})},
        [this] {
          EXPECT_FALSE(system_.TeleportAllowed);
          EXPECT_FALSE(system_.EscapeAllowed);
@@ -159,7 +162,7 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
   RunCases({
       {"memorize location",
        nullptr,
-       {Do(10820, {1, 2, 3})},
+       {Do(kMemorizeLocation, {1, 2, 3})},
        [this] {
          EXPECT_EQ(system_.GetVariable(1), 1);
          EXPECT_EQ(system_.GetVariable(2), 4);
@@ -167,8 +170,8 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
        }},
       {"terrain and event on a tile, by numbers and by variables",
        [] { DataBase().ChipSets.Find(1)->Terrain[18] = 7; },
-       {SetVar(3, 99), Do(10910, {0, 3, 3, 1}), SetVar(5, 3), SetVar(6, 2), Do(10920, {1, 5, 6, 2}),
-        Do(10920, {0, 9, 9, 3})},
+       {SetVar(3, 99), Do(kTerrainId, {0, 3, 3, 1}), SetVar(5, 3), SetVar(6, 2), Do(kEventId, {1, 5, 6, 2}),
+        Do(kEventId, {0, 9, 9, 3})},
        [this] {
          EXPECT_EQ(system_.GetVariable(1), 7);
          EXPECT_EQ(system_.GetVariable(2), 1) << "event 1 stands on (3, 2)";
@@ -176,11 +179,11 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
        }},
       {"terrain outside the map is 0",
        [] { DataBase().ChipSets.Find(1)->Terrain[18] = 7; },
-       {SetVar(4, 99), Do(10910, {0, -5, 0, 4})},
+       {SetVar(4, 99), Do(kTerrainId, {0, -5, 0, 4})},
        [this] { EXPECT_EQ(system_.GetVariable(4), 0); }},
       {"event locations: a direction only with numbers",
        nullptr,
-       {Do(10860, {1, 0, 6, 7, 4}), SetVar(1, 8), SetVar(2, 9), Do(10860, {2, 1, 1, 2, 1})},
+       {Do(kEventLocation, {1, 0, 6, 7, 4}), SetVar(1, 8), SetVar(2, 9), Do(kEventLocation, {2, 1, 1, 2, 1})},
        [this] {
          EXPECT_EQ(Event(1).X, 6);
          EXPECT_EQ(Event(1).Y, 7);
@@ -193,7 +196,7 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
        }},
       {"two events swap places",
        nullptr,
-       {Do(10870, {1, 2})},
+       {Do(kSwapEvents, {1, 2})},
        [this] {
          EXPECT_EQ(Event(1).X, 5);
          EXPECT_EQ(Event(1).Y, 5);
@@ -202,8 +205,9 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
        }},
       {"vehicle locations by numbers and variables; vehicle 3 is none",
        nullptr,
-       {Do(10850, {0, 0, 1, 5, 6, 4}), SetVar(1, 1), SetVar(2, 8), SetVar(3, 9), Do(10850, {1, 1, 1, 2, 3}),
-        Do(10850, {2, 0, 1, 1, 1}), Do(10850, {3, 0, 1, 2, 2})},
+       {Do(kVehicleLocation, {0, 0, 1, 5, 6, 4}), SetVar(1, 1), SetVar(2, 8), SetVar(3, 9),
+        Do(kVehicleLocation, {1, 1, 1, 2, 3}), Do(kVehicleLocation, {2, 0, 1, 1, 1}),
+        Do(kVehicleLocation, {3, 0, 1, 2, 2})},
        [this] {
          EXPECT_EQ(ships_[0]->MapID, 1);
          EXPECT_EQ(ships_[0]->X, 5);
@@ -220,17 +224,17 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
          player_->Aboard = true;
          player_->VehicleKind = kVehicleShip;
        },
-       {Do(10850, {1, 0, 1, 7, 8})},
+       {Do(kVehicleLocation, {1, 0, 1, 7, 8})},
        [this] {
          EXPECT_EQ(player_->X, 7);
          EXPECT_EQ(player_->Y, 8);
          EXPECT_EQ(ships_[1]->X, 7);
        }},
-      {"the player is hidden and shown", nullptr, {Do(11310, {0})}, [this] { EXPECT_TRUE(player_->Hidden); }},
+      {"the player is hidden and shown", nullptr, {Do(kShowPlayer, {0})}, [this] { EXPECT_TRUE(player_->Hidden); }},
       {"map settings: tileset, panorama, encounters, tile substitution",
        [] { DataBase().ChipSets.GetOrCreate(2); },
-       {Do(11710, {2}), Text(11720, "Sky", {1, 0, 1, 3, 0, 0}), Do(11740, {25}), Do(11750, {0, 18, 19}),
-        Do(11750, {1, 2, 4})},
+       {Do(kChangeTileset, {2}), Text(kChangePanorama, "Sky", {1, 0, 1, 3, 0, 0}), Do(kEncounterRate, {25}),
+        Do(kSubstituteTile, {0, 18, 19}), Do(kSubstituteTile, {1, 2, 4})},
        [this] {
          EXPECT_EQ(map_.EffectiveTilesetId(), 2);
          EXPECT_EQ(map_.PanoramaNameOverride, "Sky");
@@ -244,7 +248,7 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
        }},
       {"an encounter rate below 0 is none, not the map's own again",
        nullptr,
-       {Do(11740, {-1})},
+       {Do(kEncounterRate, {-1})},
        [this] { EXPECT_EQ(map_.EncounterSteps(), 0); }},
   });
 }
@@ -253,8 +257,8 @@ TEST_F(WorldCommandsTest, MusicSoundAndTheirReport) {
   RunCases({
       {"music memorized, faded out and played again from its start",
        nullptr,
-       {Text(11510, "Theme", {500, 80, 90, 40}), Do(11530), Text(11510, "Other", {0, 100, 100, 50}), Do(11520, {1000}),
-        Do(11540)},
+       {Text(kPlayMusic, "Theme", {500, 80, 90, 40}), Do(kMemorizeMusic), Text(kPlayMusic, "Other", {0, 100, 100, 50}),
+        Do(kFadeOutMusic, {1000}), Do(kPlayMemorizedMusic)},
        [this] {
          EXPECT_EQ(system_.CurrentMusic.Name, "Theme");
          EXPECT_EQ(system_.CurrentMusic.FadeIn, 0);
@@ -271,14 +275,14 @@ TEST_F(WorldCommandsTest, MusicSoundAndTheirReport) {
        }},
       {"fading out stops the music in the report",
        nullptr,
-       {Text(11510, "Theme", {0, 100, 100, 50}), Do(11520, {0})},
+       {Text(kPlayMusic, "Theme", {0, 100, 100, 50}), Do(kFadeOutMusic, {0})},
        [this] {
          EXPECT_TRUE(system_.MusicStopped);
          EXPECT_FALSE(At(At(DescribeAudioState(), "music"), "playing").AsBool("playing"));
        }},
       {"the last sound is reported; stopping all sounds plays none",
        nullptr,
-       {Text(11550, "Bell", {70, 120, 20}), Text(11550, "(OFF)")},
+       {Text(kPlaySound, "Bell", {70, 120, 20}), Text(kPlaySound, "(OFF)")},
        [] {
          const TJson state = DescribeAudioState();
          const TJson& sound = At(state, "last_sound");
@@ -296,7 +300,7 @@ TEST_F(WorldCommandsTest, PicturesAreShownMovedAndErased) {
   RunCases({
       {"show with all arguments; the bottom transparency when there are 16",
        nullptr,
-       {Text(11110, "Card", {3, 0, 40, 50, 1, 150, 20, 1, 90, 80, 70, 60, 1, 5, 70, 0})},
+       {Text(kShowPicture, "Card", {3, 0, 40, 50, 1, 150, 20, 1, 90, 80, 70, 60, 1, 5, 70, 0})},
        [this] {
          const TLcfgPictureItem& picture = pictures_.Picture(3);
          EXPECT_TRUE(picture.Shown());
@@ -317,7 +321,8 @@ TEST_F(WorldCommandsTest, PicturesAreShownMovedAndErased) {
        }},
       {"shown at a position from variables; older data has one transparency",
        nullptr,
-       {SetVar(1, 100), SetVar(2, 120), Text(11110, "Card", {1, 1, 1, 2, 0, 100, 30, 0, 100, 100, 100, 100, 0, 0})},
+       {SetVar(1, 100), SetVar(2, 120),
+        Text(kShowPicture, "Card", {1, 1, 1, 2, 0, 100, 30, 0, 100, 100, 100, 100, 0, 0})},
        [this] {
          const TLcfgPictureItem& picture = pictures_.Picture(1);
          EXPECT_EQ(picture.X, 100);
@@ -326,8 +331,8 @@ TEST_F(WorldCommandsTest, PicturesAreShownMovedAndErased) {
        }},
       {"moved over frames toward its targets",
        nullptr,
-       {Text(11110, "Card", {2, 0, 10, 10, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}),
-        Do(11120, {2, 0, 70, 40, 0, 200, 50, 0, 100, 100, 100, 100, 0, 0, 1, 0, 80})},
+       {Text(kShowPicture, "Card", {2, 0, 10, 10, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}),
+        Do(kMovePicture, {2, 0, 70, 40, 0, 200, 50, 0, 100, 100, 100, 100, 0, 0, 1, 0, 80})},
        [this] {
          const TLcfgPictureItem& picture = pictures_.Picture(2);
          EXPECT_EQ(picture.TargetX, 70);
@@ -339,28 +344,28 @@ TEST_F(WorldCommandsTest, PicturesAreShownMovedAndErased) {
        }},
       {"erased",
        nullptr,
-       {Text(11110, "Card", {4, 0, 10, 10, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}), Do(11130, {4})},
+       {Text(kShowPicture, "Card", {4, 0, 10, 10, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}), Do(kErasePicture, {4})},
        [this] { EXPECT_FALSE(pictures_.Picture(4).Shown()); }},
   });
 }
 
 TEST_F(WorldCommandsTest, APictureNumberOutsideTheFiftyIsAnError) {
   NewGame(nullptr);
-  EXPECT_THROW(Run({Do(11130, {51})}), ELcfError);
+  EXPECT_THROW(Run({Do(kErasePicture, {51})}), ELcfError);
 }
 
 TEST_F(WorldCommandsTest, EraseEventDeactivatesTheFramesEventUntilTheMapIsLoadedAgain) {
   NewGame(nullptr);
   TLcfEventScriptList script;
-  script.Append(Cmd(12320, 0));
-  script.Append(Cmd(0, 0));
+  script.Append(Cmd(kEraseEvent, 0));
+  script.Append(Cmd(kEnd, 0));
   scripter_.Start(1, script);
   WorldFrames(2);
   EXPECT_FALSE(scripter_.IsBusy());
   EXPECT_FALSE(Event(1).Active);
   EXPECT_TRUE(Event(2).Active);
   // A common event's frame belongs to no event.
-  EXPECT_TRUE(Run({Do(12320)}));
+  EXPECT_TRUE(Run({Do(kEraseEvent)}));
   EXPECT_TRUE(Event(2).Active);
   player_->MapID = 0;
   player_->SetPosition(1, 4, 5);
@@ -376,7 +381,7 @@ TEST_F(WorldCommandsTest, EndEventProcessingReadsTheReservedVariable) {
     ++opened;
   };
   // 1: the load screen, and the script goes on when the player comes back.
-  EXPECT_FALSE(Run({SetVar(kVariableEndAction, 1), Do(12310), Trace(1)}, 3));
+  EXPECT_FALSE(Run({SetVar(kVariableEndAction, 1), Do(kEndEventProcessing), Trace(1)}, 3));
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(opened_for_saving);
   EXPECT_EQ(system_.Scene, kSceneSaveFile);
@@ -387,12 +392,12 @@ TEST_F(WorldCommandsTest, EndEventProcessingReadsTheReservedVariable) {
   EXPECT_FALSE(scripter_.IsBusy());
   // 2: the program is asked to close, and the script goes on.
   Traced().clear();
-  EXPECT_TRUE(Run({SetVar(kVariableEndAction, 2), Do(12310), Trace(2)}));
+  EXPECT_TRUE(Run({SetVar(kVariableEndAction, 2), Do(kEndEventProcessing), Trace(2)}));
   EXPECT_EQ(Traced(), std::vector<int32_t>{2});
   EXPECT_THROW(display_->ProcessMessages(), EAuroraDrawAbort);
   // Anything else ends the script there.
   Traced().clear();
-  EXPECT_TRUE(Run({SetVar(kVariableEndAction, 3), Do(12310), Trace(3)}));
+  EXPECT_TRUE(Run({SetVar(kVariableEndAction, 3), Do(kEndEventProcessing), Trace(3)}));
   EXPECT_TRUE(Traced().empty());
   EXPECT_EQ(opened, 1);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assets/AssetLookup.h"
+#include "data/LD_EventCodes.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
@@ -124,7 +125,7 @@ class WorldTest : public ScripterTest {
   bool Run(std::initializer_list<TLcfEventScriptLine> lines, int maxFrames = 50) {
     TLcfEventScriptList script;
     for (const TLcfEventScriptLine& line : lines) script.Append(line);
-    script.Append(Cmd(0, 0));
+    script.Append(Cmd(kEnd, 0));
     scripter_.Start(0, script);
     for (int frame = 0; frame < maxFrames && scripter_.IsBusy(); ++frame) WorldFrame();
     return !scripter_.IsBusy();
@@ -135,7 +136,7 @@ class WorldTest : public ScripterTest {
     TLcfEventScriptList script;
     for (const TLcfEventScriptLine& line : lines) script.Append(line);
     script.Append(Cmd(kTrace, 0, {1}));
-    script.Append(Cmd(0, 0));
+    script.Append(Cmd(kEnd, 0));
     Traced().clear();
     scripter_.Start(0, script);
     for (int frame = 1; frame <= maxFrames; ++frame) {
@@ -160,7 +161,7 @@ inline TLcfEventScriptLine Text(int32_t code, std::string text, std::vector<int3
   return Line(code, 0, std::move(text), std::move(args));
 }
 inline TLcfEventScriptLine Do(int32_t code, std::vector<int32_t> args = {}) { return Cmd(code, 0, std::move(args)); }
-inline TLcfEventScriptLine SetVar(int32_t id, int32_t value) { return Do(10220, {0, id, id, 0, 0, value}); }
+inline TLcfEventScriptLine SetVar(int32_t id, int32_t value) { return Do(kVariableControl, {0, id, id, 0, 0, value}); }
 inline TLcfEventScriptLine Trace(int32_t value) { return Do(kTrace, {value}); }
 
 }  // namespace zorv::testing
