@@ -1,8 +1,7 @@
-// What the map runtime needs from the parts built above or beside it: the
-// event interpreters, the party, the camera, the panorama, the screen
-// effects and the map generator. Those parts register themselves here at
-// start-up (the frame wires them); an unset link does the neutral thing its
-// comment states, so the map and its events run on their own in tests.
+// What the map runtime needs from the parts built above it: the event
+// interpreters and the map generator. Those parts register themselves here
+// at start-up (the frame wires them); an unset link does the neutral thing
+// its comment states, so the map and its events run on their own in tests.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,6 @@ namespace zorv {
 
 class TLcfMap;
 class TLcfgEventItem;
-class TAuroraColorControl;
 
 // The parallel interpreter that every run-time map event and common event
 // owns, as the map runtime sees it. The interpreter library implements it
@@ -91,42 +89,8 @@ struct TLcfgMapLinks {
   // Told each time an event's start becomes pending (unset: nothing). The
   // map interpreter takes pending events by itself; this is for watchers.
   std::function<void(TLcfgEventItem& event)> EventStarted;
-
-  // Page conditions on the party (unset: the game's party, `World().PartyInfo`;
-  // without one, no items, no members, timers at 0).
-  std::function<bool(int32_t itemId)> HasItem;
-  std::function<bool(int32_t heroId)> IsMember;
-  std::function<int32_t(int timer)> TimerSeconds;  // timer 1 or 2
-
-  // The player's camera offsets, current and target, back to the centre
-  // (2304, 1792) on entering a map (unset: nothing).
-  std::function<void()> ResetCamera;
   // Generates the layers of a map that asks for it (unset: kept as stored).
   std::function<void(TLcfMap& map)> GenerateLayers;
-
-  // The panorama: its settings, its picture, and its offsets set from the
-  // map scroll with the parallax position applied (unset: nothing).
-  std::function<void(const TLcfgPanoramaSettings& settings)> ConfigurePanorama;
-  std::function<void()> LoadPanorama;
-  std::function<void(int32_t scrollX, int32_t scrollY)> PlacePanorama;
-  // The map scrolled by n (1/16 pixel) toward a direction (0 up, 1 right,
-  // 2 down, 3 left): passed on to the panorama, the pictures and the screen
-  // effects (unset: nothing).
-  std::function<void(int direction, int32_t n)> Scrolled;
-
-  // The screen shake in pixels, added where characters are drawn (unset: 0).
-  std::function<int()> ShakeX;
-  std::function<int()> ShakeY;
-  // Puts the screen tone and flash into a sheet's screen colour (`SetAll`)
-  // before a character is drawn from it (unset: left as it is).
-  std::function<void(TAuroraColorControl& screenColor)> ApplyScreenTone;
-
-  // The save counts of the map file and the database that the save being
-  // read was made with (the player's record holds them). The saved event
-  // states are accepted only when they match the loaded map file and the
-  // database (unset: always accepted).
-  std::function<int32_t()> SavedMapSaveCount;
-  std::function<int32_t()> SavedDataBaseSaveCount;
 };
 
 }  // namespace zorv

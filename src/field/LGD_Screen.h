@@ -191,12 +191,8 @@ class TLcfgScreen : public TCatalogBaseItem {
 
 // --- The field's use of the screen effects, pictures and panorama ---
 
-// Sets the map's links (panorama set-up, loading and placing; scroll steps
-// passed on; shake; screen tone) and the battlers' screen flash and shake to
-// `World().Screen`, `World().Pictures` and `World().Panorama`, looked up at each
-// call, so that an object not made yet does nothing.
-void InstallScreenLinks(TLcfgMap& map);
-// The same for `World().Map`; nothing without one.
+// Sets the battlers' screen flash and shake to `World().Screen`, looked up
+// at each call, so that a screen not made yet does nothing.
 void InstallScreenLinks();
 
 // The screen effects, then the pictures (the field's update, before the map

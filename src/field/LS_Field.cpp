@@ -305,8 +305,9 @@ void TLcfFieldScene::DrawMap(TAuroraBoard& board) {
   for (auto* list : {&below_, &same_, &above_}) std::stable_sort(list->begin(), list->end(), order);
 
   ApplyScreenToneToMap(*map);
-  const int shakeX = map->Links.ShakeX ? map->Links.ShakeX() : 0;
-  const int shakeY = map->Links.ShakeY ? map->Links.ShakeY() : 0;
+  const TLcfgScreen* screen = World().Screen;
+  const int shakeX = screen != nullptr ? screen->ShakeOffsetX() : 0;
+  const int shakeY = screen != nullptr ? screen->ShakeOffsetY() : 0;
   const int32_t frame = Game().System != nullptr ? Game().System->FrameCount : 0;
   view_.SetSubstitution(map->LowerSubstitution, map->UpperSubstitution);
   view_.Prepare(file->LowerLayer, file->UpperLayer, map->ChipSetGraphic, map->ScrollX, map->ScrollY, shakeX, shakeY);

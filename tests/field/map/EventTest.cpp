@@ -4,11 +4,12 @@
 // common events' parallel runs and auto-start readiness.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "field/LGD_PartyInfo.h"
 #include "field/map/FieldMapFixture.h"
 
 namespace zorv::testing {
@@ -112,11 +113,9 @@ TEST_F(EventTest, EachConditionMustHold) {
     std::function<void(TLcfEventCondition&)> condition;
     std::function<void()> meet;
   };
-  int32_t timerSeconds[2] = {0, 0};
-  std::vector<int32_t> items, heroes;
-  map_.Links.HasItem = [&items](int32_t id) { return std::find(items.begin(), items.end(), id) != items.end(); };
-  map_.Links.IsMember = [&heroes](int32_t id) { return std::find(heroes.begin(), heroes.end(), id) != heroes.end(); };
-  map_.Links.TimerSeconds = [&timerSeconds](int timer) { return timerSeconds[timer - 1]; };
+  // The game's party, new for each case: no items, no members, and timers
+  // a second above the pages' limits.
+  std::unique_ptr<TLcfgPartyInfo> party;
   const Case cases[] = {
       {kConditionSwitchA, [](TLcfEventCondition& c) { c.SwitchAID = 4; }, [this] { system_.SetSwitch(4, true); }},
       {kConditionSwitchB, [](TLcfEventCondition& c) { c.SwitchBID = 5; }, [this] { system_.SetSwitch(5, true); }},
@@ -127,18 +126,22 @@ TEST_F(EventTest, EachConditionMustHold) {
          c.VariableCompare = TLcfEventCondition::GreaterOrEqual;
        },
        [this] { system_.SetVariable(6, 10); }},
-      {kConditionItem, [](TLcfEventCondition& c) { c.ItemID = 7; }, [&items] { items.push_back(7); }},
-      {kConditionHero, [](TLcfEventCondition& c) { c.HeroID = 8; }, [&heroes] { heroes.push_back(8); }},
-      {kConditionTimer1, [](TLcfEventCondition& c) { c.Timer1Limit = 30; }, [&timerSeconds] { timerSeconds[0] = 30; }},
-      {kConditionTimer2, [](TLcfEventCondition& c) { c.Timer2Limit = 5; }, [&timerSeconds] { timerSeconds[1] = 5; }},
+      {kConditionItem, [](TLcfEventCondition& c) { c.ItemID = 7; }, [&party] { party->AddItem(7, 1); }},
+      {kConditionHero, [](TLcfEventCondition& c) { c.HeroID = 8; },
+       [&party] {
+         party->Members = {8};
+         party->MemberCountStored = 1;
+       }},
+      {kConditionTimer1, [](TLcfEventCondition& c) { c.Timer1Limit = 30; }, [&party] { party->SetTimer(1, 30); }},
+      {kConditionTimer2, [](TLcfEventCondition& c) { c.Timer2Limit = 5; }, [&party] { party->SetTimer(2, 5); }},
   };
   for (const Case& c : cases) {
     NewMap(20, 15);
     system_.Clear();
-    items.clear();
-    heroes.clear();
-    timerSeconds[0] = 31;
-    timerSeconds[1] = 6;
+    party = std::make_unique<TLcfgPartyInfo>();
+    party->SetTimer(1, 31);
+    party->SetTimer(2, 6);
+    World().PartyInfo = party.get();
     TLcfEventItem& event = AddEvent(1, 5, 5);
     TLcfEventPageItem& page = Page(event, 2);
     page.Condition.Flags = c.flag;
@@ -149,6 +152,7 @@ TEST_F(EventTest, EachConditionMustHold) {
     map_.RefreshPages();
     EXPECT_EQ(Event(1).PageId(), 2) << "condition " << int(c.flag) << " met";
   }
+  World().PartyInfo = nullptr;
 }
 
 TEST_F(EventTest, AnEventWithoutAPageIsThroughAndCannotStart) {

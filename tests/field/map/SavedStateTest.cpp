@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/RecordTestUtil.h"
+#include "field/LGD_Party.h"
 #include "field/map/FieldMapFixture.h"
 
 namespace zorv::testing {
@@ -212,8 +213,11 @@ TEST_F(SavedStateTest, SavedEventsAreTakenOnlyFromTheSameMapVersion) {
   for (int32_t savedWith : {3, 4}) {
     Enter(2, 2);
     current_.SaveCount = 4;  // the map file as loaded now
-    map_.Links.SavedMapSaveCount = [savedWith] { return savedWith; };
+    TLcfgParty record;         // the player's record, read before the map's
+    record.MapSaveCount = savedWith;
+    World().Party = &record;
     ReadInto(map_, bytes);
+    World().Party = nullptr;
     EXPECT_EQ(map_.ScrollX, 512) << "the map's own fields are read either way";
     ASSERT_EQ(map_.Events.Count(), 2);
     if (savedWith == 4) {
@@ -283,11 +287,14 @@ TEST_F(SavedStateTest, CommonEventsAreTakenOnlyFromTheSameDatabaseVersion) {
   definitions.GetOrCreate(3);  // new since
 
   for (int32_t savedWith : {0, 1}) {
-    map_.Links.SavedDataBaseSaveCount = [savedWith] { return savedWith; };
+    TLcfgParty record;
+    record.DataBaseSaveCount = savedWith;
+    World().Party = &record;
     TLcfgCommonEvent loaded;
     loaded.Reset();
     TStreamReader reader(writer.Bytes());
     loaded.ReadFromStream(reader);
+    World().Party = nullptr;
     EXPECT_EQ(reader.Position(), writer.Size()) << "read past either way";
     std::set<int32_t> ids;
     for (int i = 0; i < loaded.Count(); ++i) ids.insert(loaded.Items(i)->ID);
