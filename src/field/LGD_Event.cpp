@@ -4,6 +4,7 @@
 
 #include "data/LD_Map.h"
 #include "data/Random.h"
+#include "field/LGD_FieldHost.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_World.h"
@@ -20,10 +21,7 @@ int32_t RandomMoveWait(int32_t frequencyWait) { return (Random(4) + 3) * frequen
 }  // namespace
 
 std::unique_ptr<TLcfgParallelInterpreter> NewParallelInterpreter() {
-  const TLcfgMap* map = World().Map;
-  if (map != nullptr && map->Links.NewParallelInterpreter) {
-    if (auto interpreter = map->Links.NewParallelInterpreter()) return interpreter;
-  }
+  if (auto interpreter = World().Host->NewParallelInterpreter()) return interpreter;
   return std::make_unique<TLcfgIdleInterpreter>();
 }
 
@@ -179,7 +177,6 @@ void TLcfgEventItem::Start() {
     Facing = static_cast<uint8_t>(MoveDirection % 4);
     MoveDirection = direction;
   }
-  if (map.Links.EventStarted) map.Links.EventStarted(*this);
 }
 
 void TLcfgEventItem::TouchHeroOnTile() {

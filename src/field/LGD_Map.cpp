@@ -7,6 +7,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Character.h"
+#include "field/LGD_FieldHost.h"
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
@@ -124,7 +125,7 @@ void TLcfgMap::LoadCurrentMap(bool reset) {
   // so that none outlives what it points to, even when loading fails.
   Events.Clear();
   file->Load(Game().GameFolder, mapId);
-  if (file->GeneratorOn && Links.GenerateLayers) Links.GenerateLayers(*file);
+  if (file->GeneratorOn) World().Host->GenerateLayers(*file);
   ResetGraphics();
   Player->ResetAnimation();
   if (TLcfgParty* party = World().Party) party->CentreCamera();
@@ -415,6 +416,8 @@ void TLcfgMap::SetPanorama(const std::string& name) {
   TLcfgPanorama* panorama = World().Panorama;
   if (changed && panorama != nullptr) panorama->Load(ScrollX, ScrollY);
 }
+
+bool TLcfgMap::InterpreterBusy() const { return World().Host->MapInterpreterBusy(); }
 
 int32_t TLcfgMap::EncounterSteps() const {
   if (EncounterStepsOverride != -1) return EncounterStepsOverride;

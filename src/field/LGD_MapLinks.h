@@ -1,27 +1,20 @@
-// What the map runtime needs from the parts built above it: the event
-// interpreters and the map generator. Those parts register themselves here
-// at start-up (the frame wires them); an unset link does the neutral thing
-// its comment states, so the map and its events run on their own in tests.
+// The types the map runtime shares with the layers built above it: the
+// parallel interpreter that events and common events own, the saved items
+// read only to be dropped, and the panorama settings of the map.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
-#include "field/LGD_World.h"
 
 namespace zorv {
 
-class TLcfMap;
-class TLcfgEventItem;
-
 // The parallel interpreter that every run-time map event and common event
 // owns, as the map runtime sees it. The interpreter library implements it
-// (its state is a record saved inside the event) and registers a factory in
-// `TLcfgMapLinks::NewParallelInterpreter`.
+// (its state is a record saved inside the event); the field host makes them
+// (`TLcfgFieldHost::NewParallelInterpreter`).
 class TLcfgParallelInterpreter {
  public:
   virtual ~TLcfgParallelInterpreter() = default;
@@ -39,9 +32,9 @@ class TLcfgParallelInterpreter {
   virtual void Reset() = 0;
 };
 
-// The stand-in used until an interpreter is registered: it runs nothing and
-// keeps the chunks of a saved interpreter so that a save survives a load
-// and a save unchanged.
+// The stand-in that the neutral host makes: it runs nothing and keeps the
+// chunks of a saved interpreter so that a save survives a load and a save
+// unchanged.
 class TLcfgIdleInterpreter final : public TCatalogBaseItem, public TLcfgParallelInterpreter {
  public:
   void DescribeFields(TCatalogFields& /*fields*/) override {}
@@ -79,18 +72,6 @@ struct TLcfgPanoramaSettings {
   bool LoopY = false;
 
   friend bool operator==(const TLcfgPanoramaSettings&, const TLcfgPanoramaSettings&) = default;
-};
-
-struct TLcfgMapLinks {
-  // The map interpreter has a script on its stack (unset: never busy).
-  std::function<bool()> MapInterpreterBusy;
-  // A new parallel interpreter (unset: the idle stand-in).
-  std::function<std::unique_ptr<TLcfgParallelInterpreter>()> NewParallelInterpreter;
-  // Told each time an event's start becomes pending (unset: nothing). The
-  // map interpreter takes pending events by itself; this is for watchers.
-  std::function<void(TLcfgEventItem& event)> EventStarted;
-  // Generates the layers of a map that asks for it (unset: kept as stored).
-  std::function<void(TLcfMap& map)> GenerateLayers;
 };
 
 }  // namespace zorv

@@ -3,8 +3,9 @@
 // one battle animation shown on the map. Every map graphic takes the tone
 // and flash into its sheet's screen colour; the shake moves what is drawn.
 //
-// Also here: the wiring of the screen effects, pictures and panorama into the
-// map's links, and the calls the field scene makes to update and draw them.
+// Also here: the wiring of the screen into the battlers' hooks, and the calls
+// the field scene makes to update and draw the screen effects, pictures and
+// panorama.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "frame/GameWiring.h"
 
+#include <memory>
 #include <string>
 
 #include "battle/LS_Battle.h"
@@ -10,9 +11,9 @@
 #include "field/LGD_Screen.h"
 #include "field/LGD_World.h"
 #include "field/LS_Field.h"
-#include "graphics/AuroraDraw.h"
 #include "scenebase/GameContext.h"
 #include "scenes/LS_SaveFile.h"
+#include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterWorld.h"
 #include "windows/MessagePool.h"
@@ -36,15 +37,6 @@ std::string HeroNameForMessage(int heroId) {
   return world.Heroes->Get(heroId).DisplayName();
 }
 
-// F9 in test play opens the debug scene on the frame it goes down.
-bool DebugKeyPressed() {
-  static bool was_held = false;
-  const bool held = Game().Display != nullptr && Game().Display->Platform().KeyHeld(platform::Key::F9);
-  const bool pressed = held && !was_held;
-  was_held = held;
-  return pressed;
-}
-
 }  // namespace
 
 TGameWiring::TGameWiring()
@@ -58,6 +50,7 @@ TGameWiring::~TGameWiring() {
   if (World().MessageWindow == window_.get()) World().MessageWindow = nullptr;
   if (World().MessagePool == pool_.get()) World().MessagePool = nullptr;
   if (Game().Host == this) Game().Host = TGameContext::NeutralHost();
+  if (World().Host == this) World().Host = TLcfgWorld::NeutralHost();
   BattlerHooks().AddMessage = nullptr;
 }
 
@@ -71,10 +64,33 @@ bool TGameWiring::PlayerScreenFocus(int& x, int& y) {
 
 int32_t TGameWiring::PartyGold() { return World().PartyInfo != nullptr ? World().PartyInfo->Gold : 0; }
 
+bool TGameWiring::MapInterpreterBusy() { return map_scripter_->IsBusy(); }
+
+void TGameWiring::UpdateMapInterpreter() { map_scripter_->RunMap(); }
+
+std::unique_ptr<TLcfgParallelInterpreter> TGameWiring::NewParallelInterpreter() {
+  return std::make_unique<TLcfgRegularScripter>();
+}
+
+void TGameWiring::SetUpBattle(const TLcfgBattleSetup& setup) {
+  battle_->MonsterGroupId = setup.MonsterGroupId;
+  battle_->Formation = setup.Formation;
+  battle_->BattleCondition = setup.BattleCondition;
+  battle_->TerrainId = setup.TerrainId;
+  battle_->BackdropName = setup.BackdropName;
+  battle_->EscapeAllowed = setup.EscapeAllowed;
+  battle_->DefeatContinues = setup.DefeatContinues;
+  battle_->FirstStrike = setup.FirstStrike;
+  battle_->EventBattle = setup.EventBattle;
+  battle_->NoEndTransition = setup.NoEndTransition;
+}
+
 void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
                           TLcfgScripter& mapScripter) {
   map_scripter_ = &mapScripter;
+  battle_ = &battle;
   World().FieldScene = &field;
+  World().Host = this;
 
   window_->HeroName = HeroNameForMessage;
   InstallMessageLinks(*window_);
@@ -82,22 +98,8 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
 
   InstallScreenLinks();
   InstallPlayerLinks();
-  InstallScripterLinks(mapScripter);
   InstallWorldLinks();
 
-  field.Links.DebugKeyPressed = DebugKeyPressed;
-  field.Links.SetUpBattle = [&battle](const TLcfgBattleSetup& setup) {
-    battle.MonsterGroupId = setup.MonsterGroupId;
-    battle.Formation = setup.Formation;
-    battle.BattleCondition = setup.BattleCondition;
-    battle.TerrainId = setup.TerrainId;
-    battle.BackdropName = setup.BackdropName;
-    battle.EscapeAllowed = setup.EscapeAllowed;
-    battle.DefeatContinues = setup.DefeatContinues;
-    battle.FirstStrike = setup.FirstStrike;
-    battle.EventBattle = setup.EventBattle;
-    battle.NoEndTransition = setup.NoEndTransition;
-  };
   WorldLinks().OpenSaveScene = [&saveScene](bool saving) {
     saveScene.OpenedForSaving = saving;
     saveScene.ReturnToMenu = false;

@@ -1,6 +1,5 @@
 // What the interpreters need from the parts built above them (the battle
-// scene), and the start-up wiring of the interpreters into the map runtime
-// and the field scene. An unset link does the
+// scene), and the map interpreter's state report. An unset link does the
 // neutral thing its comment states, so the interpreters run on their own in
 // tests.
 #pragma once
@@ -43,13 +42,6 @@ struct TLcfgScripterLinks {
 };
 
 TLcfgScripterLinks& ScripterLinks();
-
-// Wires the interpreters into the map runtime and the field scene: the
-// map's busy test, the parallel interpreter of every new run-time event and
-// common event, and the field's frame of the map interpreter. The frame
-// calls it once, after `World().Map` and `World().FieldScene` exist and
-// before the first map is loaded and the common events are built.
-void InstallScripterLinks(TLcfgScripter& mapScripter);
 
 // The map interpreter for `--state-out`: its stack depth and waits, and the
 // message window's lines while it is shown.

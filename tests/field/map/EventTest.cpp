@@ -51,11 +51,6 @@ class TFakeInterpreter final : public TCatalogBaseItem, public TLcfgParallelInte
 
 class EventTest : public FieldMapTest {
  protected:
-  void SetUp() override {
-    FieldMapTest::SetUp();
-    map_.Links.EventStarted = [this](TLcfgEventItem& event) { started_.push_back(event.ID); };
-  }
-
   // Page `id` of event 1 (created when missing), with a script of `lines`.
   TLcfEventPageItem& Page(TLcfEventItem& event, int32_t id, int lines = 2) {
     TLcfEventPageItem& page = event.Pages.GetOrCreate(id);
@@ -64,8 +59,6 @@ class EventTest : public FieldMapTest {
     SetScript(page, lines);
     return page;
   }
-
-  std::vector<int32_t> started_;
 };
 
 // --- Pages ---------------------------------------------------------------------
@@ -169,7 +162,6 @@ TEST_F(EventTest, AnEventWithoutAPageIsThroughAndCannotStart) {
   e.Start();
   RunFrames(3);
   EXPECT_FALSE(e.StartPending);
-  EXPECT_TRUE(started_.empty());
   hero_.Move(kDirectionUp);
   EXPECT_TRUE(hero_.IsMoving()) << "the player walks through it";
 }
@@ -249,16 +241,19 @@ TEST_F(EventTest, AutoStartIsPendingOnceUntilTheInterpreterTakesIt) {
   RunFrames(5);
   EXPECT_TRUE(e.StartPending);
   EXPECT_TRUE(e.Halted);
-  EXPECT_EQ(started_, std::vector<int32_t>{1});
   EXPECT_EQ(e.Facing, kDirectionDown) << "an auto start does not turn to the hero";
+  e.Halted = false;
+  RunFrames(1);
+  EXPECT_FALSE(e.Halted) << "started once while pending: not halted again";
   e.StartPending = false;  // the interpreter took it; the page still holds
   RunFrames(1);
-  EXPECT_EQ(started_, (std::vector<int32_t>{1, 1}));
+  EXPECT_TRUE(e.StartPending) << "pending again";
+  EXPECT_TRUE(e.Halted);
 }
 
 TEST_F(EventTest, ParallelPageRunsItsInterpreterEveryFrameStartingItOnce) {
   InterpreterLog log;
-  map_.Links.NewParallelInterpreter = [&log] { return std::make_unique<TFakeInterpreter>(log); };
+  field_host_.NewInterpreter = [&log] { return std::make_unique<TFakeInterpreter>(log); };
   TLcfEventItem& event = AddEvent(4, 5, 5);
   TLcfEventPageItem& page = *event.Pages.Find(1);
   page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::Parallel);
@@ -273,7 +268,7 @@ TEST_F(EventTest, ParallelPageRunsItsInterpreterEveryFrameStartingItOnce) {
   EXPECT_EQ(log.runs, 4);
   EXPECT_EQ(log.lastEventId, 4);
   EXPECT_EQ(log.lastScriptLines, 3);
-  EXPECT_TRUE(started_.empty()) << "a parallel page is not the map interpreter's";
+  EXPECT_FALSE(Event(4).StartPending) << "a parallel page is not the map interpreter's";
   system_.SetSwitch(1, true);
   map_.RefreshPages();
   EXPECT_EQ(log.resets, resetsAtLoad + 1) << "a page change resets the interpreter";
@@ -303,7 +298,6 @@ TEST_F(EventTest, CollisionBelowTheHeroStartsOnItsTile) {
       {0, static_cast<uint8_t>(TLcfEventTrigger::ActionKey), false, false, 2, false, "the action key"},
   };
   for (const Case& c : cases) {
-    started_.clear();
     NewMap(20, 15);
     TLcfEventItem& event = AddEvent(1, 5, 5);
     TLcfEventPageItem& page = *event.Pages.Find(1);
@@ -311,13 +305,12 @@ TEST_F(EventTest, CollisionBelowTheHeroStartsOnItsTile) {
     page.Trigger = c.trigger;
     SetScript(page, c.lines);
     Enter(5, 5);
-    map_.Links.MapInterpreterBusy = [&c] { return c.busy; };
+    field_host_.Busy = [&c] { return c.busy; };
     if (c.heroRoute) hero_.StartForcedRoute(Route({23}), 3, true, false);
     RunFrames(3);
     EXPECT_EQ(Event(1).StartPending, c.starts) << c.what;
-    EXPECT_EQ(started_.size(), c.starts ? 1u : 0u) << c.what;
     hero_.EndForcedRoute();
-    map_.Links.MapInterpreterBusy = nullptr;
+    field_host_.Busy = nullptr;
   }
 }
 
@@ -337,8 +330,10 @@ TEST_F(EventTest, CollisionStartsWhenTheEventBumpsIntoTheHero) {
   EXPECT_TRUE(e.StartPending);
   EXPECT_FALSE(e.StartedByActionKey);
   EXPECT_EQ(e.Facing, kDirectionLeft) << "turned toward the hero";
+  e.Facing = kDirectionUp;
   RunFrames(5);
-  EXPECT_EQ(started_, std::vector<int32_t>{1}) << "once while pending";
+  EXPECT_TRUE(e.StartPending);
+  EXPECT_EQ(e.Facing, kDirectionUp) << "started once while pending: not turned again";
 }
 
 TEST_F(EventTest, StartTurnsTowardTheHeroUnlessFixed) {
@@ -409,7 +404,7 @@ class CommonEventTest : public FieldMapTest {
  protected:
   void SetUp() override {
     FieldMapTest::SetUp();
-    map_.Links.NewParallelInterpreter = [this] { return std::make_unique<TFakeInterpreter>(log_); };
+    field_host_.NewInterpreter = [this] { return std::make_unique<TFakeInterpreter>(log_); };
     TLcfCommonEvent& definitions = DataBase().CommonEvents;
     definitions.Clear();
     TLcfCommonEventItem& parallel = definitions.GetOrCreate(1);

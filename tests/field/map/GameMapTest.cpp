@@ -293,7 +293,7 @@ TEST_F(GameMapTest, LoadingBuildsEventsAndScrollsAroundThePlayer) {
   file_.PanoramaLoopX = true;
   file_.GeneratorOn = true;
   int generated = 0;
-  map_.Links.GenerateLayers = [&generated](TLcfMap& map) { generated += map.Width == 50 ? 1 : 100; };
+  field_host_.Generate = [&generated](TLcfMap& map) { generated += map.Width == 50 ? 1 : 100; };
   hero_.AnimFrame = 3;
   hero_.AnimCounter = 5;
   map_.ScrollX = 99;
@@ -317,6 +317,15 @@ TEST_F(GameMapTest, LoadingBuildsEventsAndScrollsAroundThePlayer) {
   EXPECT_EQ(panorama.Width(), 16) << "loaded";
   EXPECT_EQ(panorama.OffsetX(), (26 * 256 - 2304) % (16 * 32)) << "then placed at the map's scroll";
   EXPECT_EQ(map_.ChipSet(), DataBase().ChipSets.Find(1));
+}
+
+TEST_F(GameMapTest, WithoutAGeneratorAMapThatAsksForOneKeepsItsStoredLayers) {
+  file_.GeneratorOn = true;
+  file_.LowerLayer.SetTile(4, 4, kRock);
+  Enter(0, 0);
+  EXPECT_EQ(current_.Width, 20);
+  EXPECT_EQ(map_.LowerTileAt(4, 4), kRock);
+  EXPECT_EQ(map_.LowerTileAt(5, 4), kFloor);
 }
 
 TEST_F(GameMapTest, LoadingMapZeroOrAMapOutsideTheTreeRaises) {

@@ -58,7 +58,7 @@ class SavedStateTest : public FieldMapTest {
  protected:
   void SetUp() override {
     FieldMapTest::SetUp();
-    map_.Links.NewParallelInterpreter = [] { return std::make_unique<TCountingInterpreter>(); };
+    field_host_.NewInterpreter = [] { return std::make_unique<TCountingInterpreter>(); };
     AddEvent(1, 5, 5);
     AddEvent(3, 7, 2);
     Enter(2, 2);

@@ -531,7 +531,7 @@ TEST_F(MapAnimationTest, AReadAnimationAttachesAgainOrEnds) {
   EXPECT_FALSE(loaded.AnimationPlaying);
 }
 
-// --- Scrolling and the map's links -------------------------------------------
+// --- Scrolling and what the map takes from the screen ------------------------
 
 TEST_F(ScreenTest, ScrollingMovesTheEffectOffsetsTheOtherWay) {
   struct TCase {
