@@ -148,9 +148,11 @@ TEST(Teleport, TravellingLeavesTheVehicleAndGoesToTheParentOfAnArea) {
   EXPECT_EQ(player.Facing, kDirectionDown);
   EXPECT_EQ(player.MoveDirection, kDirectionDown);
   EXPECT_EQ(event.PageId(), 2) << "the pages are selected after the switch";
+  player.Facing = kDirectionLeft;
   list.TravelTo(list.ItemByMap(2));
   EXPECT_EQ(player.X, 9);
   EXPECT_EQ(player.Y, 9);
+  EXPECT_EQ(player.Facing, kDirectionDown);
   EXPECT_FALSE(system.GetSwitch(13)) << "no switch without its flag";
 
   map.Events.Clear();
