@@ -234,7 +234,6 @@ struct TFieldWorld {
     }
     World().Party = player.get();
     InstallPlayerLinks();
-    InstallScreenLinks();
     screen.TintScreen(120, 100, 80, 90, 0);
     player->SetPosition(1, std::min(width, 40) / 2, std::min(height, 30) / 2);
     scene.Shown = true;

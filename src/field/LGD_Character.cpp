@@ -12,6 +12,7 @@
 #include "data/LD_EventCodes.h"
 #include "data/Random.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Screen.h"
 #include "field/LGD_World.h"
 #include "graphics/AuroraSheet.h"
 #include "scenebase/GameContext.h"
@@ -796,8 +797,9 @@ void TLcfgCharacter::Draw(TAuroraBoard& board) {
 
 void TLcfgCharacter::DrawAt(TAuroraBoard& board, int x, int y) {
   TLcfgMap& map = Map();
-  const int shakeX = map.Links.ShakeX ? map.Links.ShakeX() : 0;
-  const int shakeY = map.Links.ShakeY ? map.Links.ShakeY() : 0;
+  const TLcfgScreen* screen = World().Screen;
+  const int shakeX = screen != nullptr ? screen->ShakeOffsetX() : 0;
+  const int shakeY = screen != nullptr ? screen->ShakeOffsetY() : 0;
   const int lift = JumpHeight();
   if (CharSetName.empty()) {
     const int32_t frame = Game().System != nullptr ? Game().System->FrameCount : 0;
@@ -809,7 +811,7 @@ void TLcfgCharacter::DrawAt(TAuroraBoard& board, int x, int y) {
   const int index = map.CharSets.AcquireSheet(CharSetName);
   TAuroraSheet& sheet = map.CharSets.SheetAt(index);
   sheet.OwnColor.SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::lrint(FlashLevel)), true);
-  if (map.Links.ApplyScreenTone) map.Links.ApplyScreenTone(sheet.ScreenColor);
+  if (screen != nullptr) screen->ApplyScreenTone(sheet.ScreenColor);
   map.CharSets.TransparencyLevel = Transparency;
   map.CharSets.DrawCell(board, x + shakeX, y + shakeY - lift, BushDepth(), AnimFrame & 3, Facing & 3, CharSetIndex,
                         index);

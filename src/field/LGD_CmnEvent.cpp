@@ -2,8 +2,7 @@
 
 #include "data/DataBaseObj.h"
 #include "field/LGD_Event.h"
-#include "field/LGD_Map.h"
-#include "field/LGD_World.h"
+#include "field/LGD_Party.h"
 #include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
@@ -60,10 +59,7 @@ void TLcfgCommonEvent::AddMissingItems() {
 }
 
 void TLcfgCommonEvent::ReadFromStream(TStreamReader& stream) {
-  const TLcfgMap* map = World().Map;
-  const bool accepted = map == nullptr || !map->Links.SavedDataBaseSaveCount ||
-                        map->Links.SavedDataBaseSaveCount() == DataBase().System.SaveCount;
-  if (accepted) {
+  if (SavedWithDataBase()) {
     TCatalog::ReadFromStream(stream);
   } else {
     // Saved with another version of the database: the interpreters are

@@ -4,6 +4,7 @@
 
 #include "data/LD_Map.h"
 #include "data/Random.h"
+#include "field/LGD_FieldHost.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_World.h"
@@ -20,10 +21,7 @@ int32_t RandomMoveWait(int32_t frequencyWait) { return (Random(4) + 3) * frequen
 }  // namespace
 
 std::unique_ptr<TLcfgParallelInterpreter> NewParallelInterpreter() {
-  const TLcfgMap* map = World().Map;
-  if (map != nullptr && map->Links.NewParallelInterpreter) {
-    if (auto interpreter = map->Links.NewParallelInterpreter()) return interpreter;
-  }
+  if (auto interpreter = World().Host->NewParallelInterpreter()) return interpreter;
   return std::make_unique<TLcfgIdleInterpreter>();
 }
 
@@ -92,25 +90,15 @@ void TLcfgEventItem::ReadFromStream(TStreamReader& stream) {
 bool TLcfgEventItem::ConditionsHold(const TLcfEventPageItem& page) const {
   const TLcfEventCondition& c = page.Condition;
   const TLcfgSystem* system = Game().System;
-  const TLcfgMapLinks* links = World().Map != nullptr ? &World().Map->Links : nullptr;
   const auto switchOn = [system](int32_t id) { return system != nullptr && system->GetSwitch(id); };
   if (c.Has(kConditionSwitchA) && !switchOn(c.SwitchAID)) return false;
   if (c.Has(kConditionSwitchB) && !switchOn(c.SwitchBID)) return false;
   if (c.Has(kConditionVariable) && !c.Compare(system != nullptr ? system->GetVariable(c.VariableID) : 0)) return false;
-  // The party: through the links when set, else the game's party object.
+  // The party: without one, no items, no members, timers at 0.
   const TLcfgPartyInfo* party = World().PartyInfo;
-  const auto hasItem = [links, party](int32_t id) {
-    if (links != nullptr && links->HasItem) return links->HasItem(id);
-    return party != nullptr && party->HasItem(id);
-  };
-  const auto isMember = [links, party](int32_t id) {
-    if (links != nullptr && links->IsMember) return links->IsMember(id);
-    return party != nullptr && party->IsMember(id);
-  };
-  const auto timer = [links, party](int index) {
-    if (links != nullptr && links->TimerSeconds) return links->TimerSeconds(index);
-    return party != nullptr ? party->TimerSeconds(index) : 0;
-  };
+  const auto hasItem = [party](int32_t id) { return party != nullptr && party->HasItem(id); };
+  const auto isMember = [party](int32_t id) { return party != nullptr && party->IsMember(id); };
+  const auto timer = [party](int index) { return party != nullptr ? party->TimerSeconds(index) : 0; };
   if (c.Has(kConditionItem) && !hasItem(c.ItemID)) return false;
   if (c.Has(kConditionHero) && !isMember(c.HeroID)) return false;
   if (c.Has(kConditionTimer1) && timer(1) > c.Timer1Limit) return false;
@@ -189,7 +177,6 @@ void TLcfgEventItem::Start() {
     Facing = static_cast<uint8_t>(MoveDirection % 4);
     MoveDirection = direction;
   }
-  if (map.Links.EventStarted) map.Links.EventStarted(*this);
 }
 
 void TLcfgEventItem::TouchHeroOnTile() {

@@ -85,7 +85,8 @@ class TLcfgEvent : public TCatalogOf<TLcfgEventItem> {
   void RefreshPages();
 };
 
-// A new parallel interpreter from the map's link, or the idle stand-in.
+// A new parallel interpreter from the field host, or the idle stand-in when
+// the host makes none.
 std::unique_ptr<TLcfgParallelInterpreter> NewParallelInterpreter();
 
 }  // namespace zorv

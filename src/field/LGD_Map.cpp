@@ -7,6 +7,12 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Character.h"
+#include "field/LGD_FieldHost.h"
+#include "field/LGD_Panorama.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
+#include "field/LGD_World.h"
 #include "scenebase/GameContext.h"
 
 namespace zorv {
@@ -94,7 +100,7 @@ void TLcfgMap::Clear() {
 
 void TLcfgMap::ReadFromStream(TStreamReader& stream) {
   const TLcfMap& file = File();
-  discard_saved_events_ = Links.SavedMapSaveCount && Links.SavedMapSaveCount() != file.SaveCount;
+  discard_saved_events_ = !SavedWithMapFile(file);
   try {
     TCatalogBaseItem::ReadFromStream(stream);
   } catch (...) {
@@ -119,15 +125,17 @@ void TLcfgMap::LoadCurrentMap(bool reset) {
   // so that none outlives what it points to, even when loading fails.
   Events.Clear();
   file->Load(Game().GameFolder, mapId);
-  if (file->GeneratorOn && Links.GenerateLayers) Links.GenerateLayers(*file);
+  if (file->GeneratorOn) World().Host->GenerateLayers(*file);
   ResetGraphics();
   Player->ResetAnimation();
-  if (Links.ResetCamera) Links.ResetCamera();
+  if (TLcfgParty* party = World().Party) party->CentreCamera();
   SetScrollX(int64_t{Player->X} * 256 - kCameraCentreX);
   SetScrollY(int64_t{Player->Y} * 256 - kCameraCentreY);
   ConfigurePanorama();
-  if (Links.LoadPanorama) Links.LoadPanorama();
-  if (Links.PlacePanorama) Links.PlacePanorama(ScrollX, ScrollY);
+  if (TLcfgPanorama* panorama = World().Panorama) {
+    panorama->Load(ScrollX, ScrollY);
+    panorama->Place(ScrollX, ScrollY);
+  }
   LookUpTileset(true);
   for (int i = 0; i < file->Events.Count(); ++i) Events.GetOrCreate(file->Events.Items(i)->ID);
 }
@@ -211,7 +219,11 @@ bool TLcfgMap::Scroll(int direction, int32_t n) {
       break;
   }
   const bool changed = ScrollX != oldX || ScrollY != oldY;
-  if (changed && Links.Scrolled) Links.Scrolled(direction, n);
+  if (changed) {
+    if (TLcfgPanorama* panorama = World().Panorama) panorama->Scrolled(direction, n, ScrollX, ScrollY);
+    if (TLcfgPicture* pictures = World().Pictures) pictures->Scrolled(direction, n);
+    if (TLcfgScreen* screen = World().Screen) screen->Scrolled(direction, n);
+  }
   return changed;
 }
 
@@ -394,15 +406,18 @@ TLcfgPanoramaSettings TLcfgMap::EffectivePanorama() const {
 }
 
 void TLcfgMap::ConfigurePanorama() {
-  if (Links.ConfigurePanorama) Links.ConfigurePanorama(EffectivePanorama());
+  if (TLcfgPanorama* panorama = World().Panorama) panorama->Configure(EffectivePanorama());
 }
 
 void TLcfgMap::SetPanorama(const std::string& name) {
   const bool changed = name != PanoramaNameOverride;
   PanoramaNameOverride = name;
   ConfigurePanorama();
-  if (changed && Links.LoadPanorama) Links.LoadPanorama();
+  TLcfgPanorama* panorama = World().Panorama;
+  if (changed && panorama != nullptr) panorama->Load(ScrollX, ScrollY);
 }
+
+bool TLcfgMap::InterpreterBusy() const { return World().Host->MapInterpreterBusy(); }
 
 int32_t TLcfgMap::EncounterSteps() const {
   if (EncounterStepsOverride != -1) return EncounterStepsOverride;

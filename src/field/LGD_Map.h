@@ -128,8 +128,8 @@ class TLcfgMap : public TCatalogBaseItem {
 
   // Every event selects its page again.
   void RefreshPages() { Events.RefreshPages(); }
-  // The map interpreter is busy (false when no interpreter is linked).
-  [[nodiscard]] bool InterpreterBusy() const { return Links.MapInterpreterBusy && Links.MapInterpreterBusy(); }
+  // The map interpreter is busy, as the field host tells it.
+  [[nodiscard]] bool InterpreterBusy() const;
 
   // --- Saved fields ---
   int32_t ScrollX = 0;
@@ -152,7 +152,6 @@ class TLcfgMap : public TCatalogBaseItem {
   // their owner; the map runs without them (no hero to face or touch).
   TLcfgCharacter* Player = nullptr;
   std::array<TLcfgCharacter*, 3> Vehicles{};
-  TLcfgMapLinks Links;
   // The map's graphics: the sheets of its characters and its tileset.
   TLcfCharSetGraphic CharSets;
   TLcfChipSetGraphic ChipSetGraphic;

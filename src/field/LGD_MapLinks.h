@@ -1,29 +1,20 @@
-// What the map runtime needs from the parts built above or beside it: the
-// event interpreters, the party, the camera, the panorama, the screen
-// effects and the map generator. Those parts register themselves here at
-// start-up (the frame wires them); an unset link does the neutral thing its
-// comment states, so the map and its events run on their own in tests.
+// The types the map runtime shares with the layers built above it: the
+// parallel interpreter that events and common events own, the saved items
+// read only to be dropped, and the panorama settings of the map.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
-#include "field/LGD_World.h"
 
 namespace zorv {
 
-class TLcfMap;
-class TLcfgEventItem;
-class TAuroraColorControl;
-
 // The parallel interpreter that every run-time map event and common event
 // owns, as the map runtime sees it. The interpreter library implements it
-// (its state is a record saved inside the event) and registers a factory in
-// `TLcfgMapLinks::NewParallelInterpreter`.
+// (its state is a record saved inside the event); the field host makes them
+// (`TLcfgFieldHost::NewParallelInterpreter`).
 class TLcfgParallelInterpreter {
  public:
   virtual ~TLcfgParallelInterpreter() = default;
@@ -41,9 +32,9 @@ class TLcfgParallelInterpreter {
   virtual void Reset() = 0;
 };
 
-// The stand-in used until an interpreter is registered: it runs nothing and
-// keeps the chunks of a saved interpreter so that a save survives a load
-// and a save unchanged.
+// The stand-in that the neutral host makes: it runs nothing and keeps the
+// chunks of a saved interpreter so that a save survives a load and a save
+// unchanged.
 class TLcfgIdleInterpreter final : public TCatalogBaseItem, public TLcfgParallelInterpreter {
  public:
   void DescribeFields(TCatalogFields& /*fields*/) override {}
@@ -81,52 +72,6 @@ struct TLcfgPanoramaSettings {
   bool LoopY = false;
 
   friend bool operator==(const TLcfgPanoramaSettings&, const TLcfgPanoramaSettings&) = default;
-};
-
-struct TLcfgMapLinks {
-  // The map interpreter has a script on its stack (unset: never busy).
-  std::function<bool()> MapInterpreterBusy;
-  // A new parallel interpreter (unset: the idle stand-in).
-  std::function<std::unique_ptr<TLcfgParallelInterpreter>()> NewParallelInterpreter;
-  // Told each time an event's start becomes pending (unset: nothing). The
-  // map interpreter takes pending events by itself; this is for watchers.
-  std::function<void(TLcfgEventItem& event)> EventStarted;
-
-  // Page conditions on the party (unset: the game's party, `World().PartyInfo`;
-  // without one, no items, no members, timers at 0).
-  std::function<bool(int32_t itemId)> HasItem;
-  std::function<bool(int32_t heroId)> IsMember;
-  std::function<int32_t(int timer)> TimerSeconds;  // timer 1 or 2
-
-  // The player's camera offsets, current and target, back to the centre
-  // (2304, 1792) on entering a map (unset: nothing).
-  std::function<void()> ResetCamera;
-  // Generates the layers of a map that asks for it (unset: kept as stored).
-  std::function<void(TLcfMap& map)> GenerateLayers;
-
-  // The panorama: its settings, its picture, and its offsets set from the
-  // map scroll with the parallax position applied (unset: nothing).
-  std::function<void(const TLcfgPanoramaSettings& settings)> ConfigurePanorama;
-  std::function<void()> LoadPanorama;
-  std::function<void(int32_t scrollX, int32_t scrollY)> PlacePanorama;
-  // The map scrolled by n (1/16 pixel) toward a direction (0 up, 1 right,
-  // 2 down, 3 left): passed on to the panorama, the pictures and the screen
-  // effects (unset: nothing).
-  std::function<void(int direction, int32_t n)> Scrolled;
-
-  // The screen shake in pixels, added where characters are drawn (unset: 0).
-  std::function<int()> ShakeX;
-  std::function<int()> ShakeY;
-  // Puts the screen tone and flash into a sheet's screen colour (`SetAll`)
-  // before a character is drawn from it (unset: left as it is).
-  std::function<void(TAuroraColorControl& screenColor)> ApplyScreenTone;
-
-  // The save counts of the map file and the database that the save being
-  // read was made with (the player's record holds them). The saved event
-  // states are accepted only when they match the loaded map file and the
-  // database (unset: always accepted).
-  std::function<int32_t()> SavedMapSaveCount;
-  std::function<int32_t()> SavedDataBaseSaveCount;
 };
 
 }  // namespace zorv

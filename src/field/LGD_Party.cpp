@@ -10,12 +10,14 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/Random.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Panorama.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_Teleport.h"
@@ -349,7 +351,7 @@ void TLcfgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
     if (mapId == oldMap) {
       map->SetScrollX(int64_t{X} * 256 - CameraX);
       map->SetScrollY(int64_t{Y} * 256 - CameraY);
-      if (map->Links.PlacePanorama) map->Links.PlacePanorama(map->ScrollX, map->ScrollY);
+      if (TLcfgPanorama* panorama = World().Panorama) panorama->Place(map->ScrollX, map->ScrollY);
     } else {
       ResetAnimation();
       map->LoadCurrentMap(true);
@@ -745,47 +747,20 @@ void TLcfgParty::RefreshGraphic() {
 
 // --- Registration --------------------------------------------------------------
 
+bool SavedWithMapFile(const TLcfMap& file) {
+  const TLcfgParty* party = World().Party;
+  return party == nullptr || party->MapSaveCount == file.SaveCount;
+}
+
+bool SavedWithDataBase() {
+  const TLcfgParty* party = World().Party;
+  return party == nullptr || party->DataBaseSaveCount == DataBase().System.SaveCount;
+}
+
 void InstallPlayerLinks() {
-  TGameContext& game = Game();
   if (TLcfgMap* map = World().Map) {
     map->Player = World().Party;
     for (int i = 0; i < 3; ++i) map->Vehicles[static_cast<size_t>(i)] = World().Ships[i];
-    map->Links.ResetCamera = [] {
-      if (TLcfgParty* party = World().Party) party->CentreCamera();
-    };
-    // Without a player record the saved states are taken as they are.
-    map->Links.SavedMapSaveCount = [] {
-      if (const TLcfgParty* party = World().Party) return party->MapSaveCount;
-      return Game().CurrentMap != nullptr ? Game().CurrentMap->SaveCount : 0;
-    };
-    map->Links.SavedDataBaseSaveCount = [] {
-      if (const TLcfgParty* party = World().Party) return party->DataBaseSaveCount;
-      return DataBase().System.SaveCount;
-    };
-  }
-  if (TLcfgPartyInfo* party = World().PartyInfo) {
-    party->IsPlayerFlying = [] { return World().Party != nullptr && World().Party->Flying; };
-    party->RefreshPlayerGraphic = [] {
-      if (TLcfgParty* player = World().Party) player->RefreshGraphic();
-    };
-    party->RefreshPages = [] {
-      if (TLcfgMap* map = World().Map) map->RefreshPages();
-    };
-  }
-  if (TLcfgTeleport* teleport = World().Teleport) {
-    teleport->LeaveVehicle = [] {
-      if (TLcfgParty* player = World().Party) player->LeaveVehicle();
-    };
-    teleport->SetPlayerPosition = [](int32_t mapId, int32_t x, int32_t y) {
-      if (TLcfgParty* player = World().Party) player->SetPosition(mapId, x, y);
-    };
-    teleport->SetPlayerDirection = [](int direction) {
-      if (TLcfgParty* player = World().Party)
-        player->MoveDirection = player->Facing = static_cast<uint8_t>(direction & 3);
-    };
-    teleport->RefreshPages = [] {
-      if (TLcfgMap* map = World().Map) map->RefreshPages();
-    };
   }
 }
 

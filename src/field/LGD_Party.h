@@ -13,6 +13,8 @@
 
 namespace zorv {
 
+class TLcfMap;
+
 // The keys the player character acts on in one frame.
 struct TLcfgPlayerKeys {
   int Direction = -1;     // 0 up, 1 right, 2 down, 3 left; -1 none held
@@ -152,12 +154,17 @@ class TLcfgParty : public TLcfgCharacter {
 // 3 airship); nullptr for any other kind or when it is not set up.
 [[nodiscard]] TLcfgShip* GameVehicle(int32_t kind);
 
-// Registers the player character and the vehicles with the game map, the
-// party, the teleport list, the message window and the screen transitions
-// (the map's camera reset and save counts, the zoom focus, flying, graphic
-// refresh, the menu's teleports, the message's dodging of the player). The
-// frame calls it once `World().Party`, `Ships`, `Map`, `PartyInfo`,
-// `Teleport` and `MessageWindow` exist; parts not set up are skipped.
+// Whether the states a save holds were made with the loaded map file, or
+// with the loaded database: the player's record holds the save counts of
+// both as they were at saving. Without a player record they are taken as
+// they are.
+[[nodiscard]] bool SavedWithMapFile(const TLcfMap& file);
+[[nodiscard]] bool SavedWithDataBase();
+
+// Registers the player character and the vehicles with the game map, and the
+// message window's dodging of the player. The frame calls it once
+// `World().Party`, `Ships`, `Map` and `MessageWindow` exist; parts not set up
+// are skipped.
 void InstallPlayerLinks();
 
 }  // namespace zorv

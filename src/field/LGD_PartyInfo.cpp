@@ -8,6 +8,8 @@
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
 #include "field/LGD_Teleport.h"
 #include "field/LGD_World.h"
 #include "graphics/AuroraDraw.h"
@@ -18,7 +20,7 @@ namespace zorv {
 namespace {
 
 // The writer's default of a chunk that is always written: no value equals it.
-constexpr int32_t kAlwaysWritten = std::numeric_limits<int32_t>::min();
+constexpr int32_t kCountAlwaysWritten = std::numeric_limits<int32_t>::min();
 constexpr int kFacesPerRow = 4;
 constexpr int kMaxUseCounter = 255;
 
@@ -40,9 +42,9 @@ TLcfgPartyInfo::TLcfgPartyInfo() {
 }
 
 void TLcfgPartyInfo::DescribeFields(TCatalogFields& f) {
-  f.Int(1, "member_count", MemberCountStored, kAlwaysWritten, 0);
+  f.Int(1, "member_count", MemberCountStored, kCountAlwaysWritten, 0);
   f.Buffer(2, "members", Members);
-  f.Int(11, "item_count", ItemCountStored, kAlwaysWritten, 0);
+  f.Int(11, "item_count", ItemCountStored, kCountAlwaysWritten, 0);
   f.Buffer(12, "item_ids", ItemIds);
   f.Buffer(13, "item_counts", ItemCounts);
   f.Buffer(14, "item_uses", ItemUses);
@@ -80,7 +82,7 @@ void TLcfgPartyInfo::ReadFromStream(TStreamReader& stream) {
   TCatalogBaseItem::Clear();
   ReadChunks(stream, false);
   for (int i = 0; i < kMaxMembers; ++i) RefreshFace(i);
-  if (RefreshPlayerGraphic) RefreshPlayerGraphic();
+  if (TLcfgParty* player = World().Party) player->RefreshGraphic();
 }
 
 // --- Members ----------------------------------------------------------------
@@ -344,7 +346,7 @@ void TLcfgPartyInfo::UpdateTimers() {
     TLcfgPartyTimer& t = *MutableTimer(timer);
     if (!t.Running || t.Frames <= 0) continue;
     --t.Frames;
-    if (t.Frames % 60 == 59 && RefreshPages) RefreshPages();
+    if (t.Frames % 60 == 59 && World().Map != nullptr) World().Map->RefreshPages();
     if (TimerSeconds(timer) == 0) StopTimer(timer);
   }
 }
@@ -394,5 +396,7 @@ int TLcfgPartyInfo::DestinationCount() const {
 int TLcfgPartyInfo::EscapeTargetMap() const {
   return World().Teleport != nullptr ? World().Teleport->EscapeTarget().MapId : 0;
 }
+
+bool TLcfgPartyInfo::PlayerFlying() const { return World().Party != nullptr && World().Party->Flying; }
 
 }  // namespace zorv

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "battlers/BattlerLinks.h"
@@ -39,7 +38,8 @@ class TLcfgPartyInfo : public TCatalogBaseItem, public TLcfgFieldView {
   // A new game: the database's starting party, nothing owned, timers and
   // counters at 0.
   void Clear() override;
-  // A save; then the faces of the four places and the player's graphic.
+  // A save; then the faces of the four places and the player's graphic
+  // (when there is a player character).
   void ReadFromStream(TStreamReader& stream) override;
 
   // --- Members ---
@@ -79,7 +79,7 @@ class TLcfgPartyInfo : public TCatalogBaseItem, public TLcfgFieldView {
   void StartTimer(int timer, bool shown, bool inBattle);
   void StopTimer(int timer);
   // Once a frame: running timers count down; a new whole second selects
-  // the map's pages again, 0 seconds stops the timer.
+  // the map's pages again (when there is a map), 0 seconds stops the timer.
   void UpdateTimers();
   [[nodiscard]] int32_t TimerSeconds(int timer) const;
   [[nodiscard]] const TLcfgPartyTimer* Timer(int timer) const;
@@ -104,12 +104,8 @@ class TLcfgPartyInfo : public TCatalogBaseItem, public TLcfgFieldView {
   [[nodiscard]] int TurnCounter() const override { return BattleTurns; }
   [[nodiscard]] int DestinationCount() const override;
   [[nodiscard]] int EscapeTargetMap() const override;
-  [[nodiscard]] bool PlayerFlying() const override { return IsPlayerFlying ? IsPlayerFlying() : false; }
-
-  // Hooks of the player character and the map (unset: not flying, nothing).
-  std::function<bool()> IsPlayerFlying;
-  std::function<void()> RefreshPages;
-  std::function<void()> RefreshPlayerGraphic;
+  // The player character is in the air (not without one).
+  [[nodiscard]] bool PlayerFlying() const override;
 
   // --- Saved fields ---
   int32_t MemberCountStored = 0;

@@ -613,33 +613,6 @@ TJson TLcfgScreen::StateJson() const {
 
 // --- The field's use ------------------------------------------------------------
 
-void InstallScreenLinks(TLcfgMap& map) {
-  TLcfgMapLinks& links = map.Links;
-  links.ConfigurePanorama = [](const TLcfgPanoramaSettings& settings) {
-    if (TLcfgPanorama* panorama = World().Panorama) panorama->Configure(settings);
-  };
-  links.LoadPanorama = [&map] {
-    if (TLcfgPanorama* panorama = World().Panorama) panorama->Load(map.ScrollX, map.ScrollY);
-  };
-  links.PlacePanorama = [](int32_t scrollX, int32_t scrollY) {
-    if (TLcfgPanorama* panorama = World().Panorama) panorama->Place(scrollX, scrollY);
-  };
-  links.Scrolled = [&map](int direction, int32_t n) {
-    if (TLcfgPanorama* panorama = World().Panorama) panorama->Scrolled(direction, n, map.ScrollX, map.ScrollY);
-    if (TLcfgPicture* pictures = World().Pictures) pictures->Scrolled(direction, n);
-    if (TLcfgScreen* screen = World().Screen) screen->Scrolled(direction, n);
-  };
-  links.ShakeX = [] { return World().Screen != nullptr ? World().Screen->ShakeOffsetX() : 0; };
-  links.ShakeY = [] { return World().Screen != nullptr ? World().Screen->ShakeOffsetY() : 0; };
-  links.ApplyScreenTone = [](TAuroraColorControl& screenColor) {
-    if (const TLcfgScreen* screen = World().Screen) screen->ApplyScreenTone(screenColor);
-  };
-}
-
-void InstallScreenLinks() {
-  if (World().Map != nullptr) InstallScreenLinks(*World().Map);
-}
-
 void UpdateScreenEffects() {
   if (World().Screen != nullptr) World().Screen->Update();
   if (World().Pictures != nullptr) World().Pictures->Update();

@@ -3,8 +3,9 @@
 // one battle animation shown on the map. Every map graphic takes the tone
 // and flash into its sheet's screen colour; the shake moves what is drawn.
 //
-// Also here: the wiring of the screen effects, pictures and panorama into the
-// map's links, and the calls the field scene makes to update and draw them.
+// Also here: the wiring of the screen into the battlers' hooks, and the calls
+// the field scene makes to update and draw the screen effects, pictures and
+// panorama.
 #pragma once
 
 #include <array>
@@ -190,14 +191,6 @@ class TLcfgScreen : public TCatalogBaseItem {
 };
 
 // --- The field's use of the screen effects, pictures and panorama ---
-
-// Sets the map's links (panorama set-up, loading and placing; scroll steps
-// passed on; shake; screen tone) and the battlers' screen flash and shake to
-// `World().Screen`, `World().Pictures` and `World().Panorama`, looked up at each
-// call, so that an object not made yet does nothing.
-void InstallScreenLinks(TLcfgMap& map);
-// The same for `World().Map`; nothing without one.
-void InstallScreenLinks();
 
 // The screen effects, then the pictures (the field's update, before the map
 // interpreter); `UpdatePanorama` after the interpreter.

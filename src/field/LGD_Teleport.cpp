@@ -4,15 +4,13 @@
 #include <string>
 
 #include "data/LD_MapTree.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_World.h"
 #include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
 namespace zorv {
-namespace {
-
-constexpr int kDirectionDown = 2;
-
-}  // namespace
 
 void TLcfgTeleportItem::DescribeFields(TCatalogFields& fields) {
   fields.Int(1, "map_id", MapId);
@@ -78,20 +76,24 @@ void TLcfgTeleport::RemoveTeleport(int32_t mapId) {
 }
 
 void TLcfgTeleport::TravelTo(const TLcfgTeleportItem& item) {
-  // The fields are copied first: the hooks may change the list.
+  // The fields are copied first: what the player's move sets off may change
+  // the list.
   const int32_t map_id = item.MapId, x = item.X, y = item.Y, switch_id = item.SwitchId;
   const bool sets_switch = item.SetsSwitch;
-  if (LeaveVehicle) LeaveVehicle();
+  TLcfgParty* player = World().Party;
+  if (player != nullptr) player->LeaveVehicle();
   int32_t target_map = map_id;
   if (const TLcfMapTree* tree = Game().MapTree) {
     // An area is a part of its parent map.
     const TLcfMapTreeItem* node = tree->Find(map_id);
     if (node != nullptr && node->IsArea()) target_map = node->ParentID;
   }
-  if (SetPlayerPosition) SetPlayerPosition(target_map, x, y);
-  if (SetPlayerDirection) SetPlayerDirection(kDirectionDown);
+  if (player != nullptr) {
+    player->SetPosition(target_map, x, y);
+    player->MoveDirection = player->Facing = kDirectionDown;
+  }
   if (sets_switch && Game().System != nullptr) Game().System->SetSwitch(switch_id, true);
-  if (RefreshPages) RefreshPages();
+  if (TLcfgMap* map = World().Map) map->RefreshPages();
 }
 
 }  // namespace zorv

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "data/Catalog.h"
 
@@ -44,17 +43,11 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
   // Removes the place of that map; the escape target (0) is not removed
   // but cleared, so that the list always starts with it.
   void RemoveTeleport(int32_t mapId);
-  // The menu's teleport and escape: the player leaves any vehicle and goes
-  // there facing down, the switch turns ON, the map's pages are selected
-  // again.
+  // The menu's teleport and escape: the player leaves any vehicle at once,
+  // wherever it is, and goes there facing down, the switch turns ON, the
+  // map's pages are selected again. Without a player character or a map,
+  // only the switch changes.
   void TravelTo(const TLcfgTeleportItem& item);
-
-  // Hooks of the player character and the map (unset: nothing happens).
-  std::function<void()> LeaveVehicle;  // at once, wherever the vehicle is
-  std::function<void(int32_t mapId, int32_t x, int32_t y)> SetPlayerPosition;
-  // Move direction and facing (0 up, 1 right, 2 down, 3 left).
-  std::function<void(int direction)> SetPlayerDirection;
-  std::function<void()> RefreshPages;
 };
 
 }  // namespace zorv

@@ -1,6 +1,13 @@
 #include "field/LGD_World.h"
 
+#include "field/LGD_FieldHost.h"
+
 namespace zorv {
+
+TLcfgFieldHost* TLcfgWorld::NeutralHost() {
+  static TLcfgFieldHost host;
+  return &host;
+}
 
 TLcfgWorld& World() {
   static TLcfgWorld world;

@@ -1,6 +1,7 @@
 // The world: the runtime objects of the map and the party that a save file
 // holds, with the message window and pool and the field scene. The save container creates and owns them and enters them
-// here; the map runtime and the layers above reach them through `World()`.
+// here; the map runtime and the layers above reach them through `World()`,
+// and the map runtime reaches the layers above it through the world's host.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@ class TLcfgPanorama;
 class TLcfMessageWindow;
 class TLcfMessagePool;
 class TLcfFieldScene;
+class TLcfgFieldHost;
 
 struct TLcfgWorld {
   // The heroes, the party with its inventory, and the teleport list (the
@@ -46,6 +48,10 @@ struct TLcfgWorld {
   TLcfMessagePool* MessagePool = nullptr;
   // Scene 0, for teleports, battles and the inn (the frame's).
   TLcfFieldScene* FieldScene = nullptr;
+  // Never null: the neutral host until the frame installs its own.
+  TLcfgFieldHost* Host = NeutralHost();
+
+  static TLcfgFieldHost* NeutralHost();
 };
 
 TLcfgWorld& World();

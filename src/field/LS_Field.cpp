@@ -10,6 +10,7 @@
 #include "data/Random.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
+#include "field/LGD_FieldHost.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
@@ -18,6 +19,7 @@
 #include "field/LGD_World.h"
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
+#include "platform/Keys.h"
 #include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 #include "windows/MessageWindow.h"
@@ -37,10 +39,6 @@ TAuroraBoard* DisplayBoard() { return Game().Display != nullptr ? &Game().Displa
 bool ScreenShown() {
   const TAuroraBoard* board = DisplayBoard();
   return board != nullptr && board->Brightness > 0;
-}
-
-void Call(const std::function<void()>& link) {
-  if (link) link();
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ void TLcfFieldScene::Update() {
   if (window != nullptr && window->IsSetUp()) window->Update();
   if (World().PartyInfo != nullptr) World().PartyInfo->UpdateTimers();
   UpdateScreenEffects();
-  Call(Links.UpdateMapInterpreter);
+  World().Host->UpdateMapInterpreter();
   UpdatePanorama();
   ProcessTeleport();
   if (window != nullptr && window->CloseState() == 7) ForceDraw = true;
@@ -94,10 +92,17 @@ void TLcfFieldScene::Update() {
     if (!(system->Scene == kSceneSaveFile && SaveSceneWithoutFade) && game.Display != nullptr) FadeOut(10);
     SaveSceneWithoutFade = false;
     Shown = false;
-  } else if (game.TestPlayMode && Links.DebugKeyPressed && Links.DebugKeyPressed()) {
+  } else if (game.TestPlayMode && DebugKeyPressed()) {
     system->Scene = kSceneDebug;
     Shown = false;  // the map fades in again on return
   }
+}
+
+bool TLcfFieldScene::DebugKeyPressed() {
+  const bool held = Game().Display != nullptr && Game().Display->Platform().KeyHeld(platform::Key::F9);
+  const bool pressed = held && !debug_key_held_;
+  debug_key_held_ = held;
+  return pressed;
 }
 
 void TLcfFieldScene::UpdateMapOnce() {
@@ -193,12 +198,12 @@ void TLcfFieldScene::StartBattle() {
   if (display && system != nullptr) EraseScreen(system->Transition(TSystemTransitionRole::BattleStartErase));
   if (system != nullptr) system->Scene = kSceneBattle;
   if (Battle.BattleCondition == 0) Battle.BattleCondition = RollBattleCondition(Battle.TerrainId);
-  if (Links.SetUpBattle) Links.SetUpBattle(Battle);
+  World().Host->SetUpBattle(Battle);
 }
 
 void TLcfFieldScene::SetBattleCondition(int32_t condition) {
   Battle.BattleCondition = condition;
-  if (Links.SetUpBattle) Links.SetUpBattle(Battle);
+  World().Host->SetUpBattle(Battle);
 }
 
 void TLcfFieldScene::InnRest() {
@@ -305,8 +310,9 @@ void TLcfFieldScene::DrawMap(TAuroraBoard& board) {
   for (auto* list : {&below_, &same_, &above_}) std::stable_sort(list->begin(), list->end(), order);
 
   ApplyScreenToneToMap(*map);
-  const int shakeX = map->Links.ShakeX ? map->Links.ShakeX() : 0;
-  const int shakeY = map->Links.ShakeY ? map->Links.ShakeY() : 0;
+  const TLcfgScreen* screen = World().Screen;
+  const int shakeX = screen != nullptr ? screen->ShakeOffsetX() : 0;
+  const int shakeY = screen != nullptr ? screen->ShakeOffsetY() : 0;
   const int32_t frame = Game().System != nullptr ? Game().System->FrameCount : 0;
   view_.SetSubstitution(map->LowerSubstitution, map->UpperSubstitution);
   view_.Prepare(file->LowerLayer, file->UpperLayer, map->ChipSetGraphic, map->ScrollX, map->ScrollY, shakeX, shakeY);

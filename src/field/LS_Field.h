@@ -3,11 +3,11 @@
 // map interpreter in a fixed order and carries out teleports; it draws the
 // tile layers around the characters, the effects, the message window and
 // the timers; it starts battles, runs the inn's rest and notices a defeated
-// party.
+// party. The map interpreter and the battle scene are reached through the
+// field host, `World().Host`.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,18 +34,6 @@ struct TLcfgBattleSetup {
   // The battle ends without its closing transition (the field was already
   // black when it left for the battle).
   bool NoEndTransition = false;
-};
-
-// What the field scene needs from the parts above it. The frame wires them;
-// an unset link does the neutral thing its comment states.
-struct TLcfFieldLinks {
-  // One frame of the map interpreter (unset: nothing runs).
-  std::function<void()> UpdateMapInterpreter;
-  // The battle scene takes the set-up as the field leaves for it (unset:
-  // the scene still switches).
-  std::function<void(const TLcfgBattleSetup& setup)> SetUpBattle;
-  // Test play: F9 newly pressed in this frame (unset: never).
-  std::function<bool()> DebugKeyPressed;
 };
 
 class TLcfFieldScene final : public TLcfScene {
@@ -90,7 +78,6 @@ class TLcfFieldScene final : public TLcfScene {
   // it sets this before switching the scene.
   bool SaveSceneWithoutFade = false;
   TLcfgBattleSetup Battle;
-  TLcfFieldLinks Links;
 
  private:
   struct TDrawnCharacter {
@@ -101,7 +88,10 @@ class TLcfFieldScene final : public TLcfScene {
   void DrawMap(TAuroraBoard& board);
   void DrawTimers();
   static void CloseMessageWindow();
+  // Test play: F9 of the display's platform went down since the last call.
+  bool DebugKeyPressed();
 
+  bool debug_key_held_ = false;
   TLcfMapView view_;
   // Kept between frames so that a frame allocates nothing.
   std::vector<TDrawnCharacter> below_, same_, above_;

@@ -17,6 +17,7 @@
 #include "scenebase/GameContext.h"
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
+#include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterLinks.h"
 #include "script/LGD_ScripterWorld.h"
 #include "windows/MessagePool.h"
@@ -40,15 +41,6 @@ std::string HeroNameForMessage(int heroId) {
   return world.Heroes->Get(heroId).DisplayName();
 }
 
-// F9 in test play opens the debug scene on the frame it goes down.
-bool DebugKeyPressed() {
-  static bool was_held = false;
-  const bool held = Game().Display != nullptr && Game().Display->Platform().KeyHeld(platform::Key::F9);
-  const bool pressed = held && !was_held;
-  was_held = held;
-  return pressed;
-}
-
 }  // namespace
 
 TGameWiring::TGameWiring()
@@ -65,6 +57,7 @@ TGameWiring::~TGameWiring() {
   if (World().MessageWindow == window_.get()) World().MessageWindow = nullptr;
   if (World().MessagePool == pool_.get()) World().MessagePool = nullptr;
   if (Game().Host == this) Game().Host = TGameContext::NeutralHost();
+  if (World().Host == this) World().Host = TLcfgWorld::NeutralHost();
   if (&SystemHost() == this) SetSystemHost(nullptr);
   if (&BattlerHost() == this) SetBattlerHost(nullptr);
   if (&ScripterHost() == this) SetScripterHost(nullptr);
@@ -115,6 +108,27 @@ void TGameWiring::ShakeScreen(int strength, int speed, int frames) {
   if (TLcfgScreen* screen = World().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
 }
 
+bool TGameWiring::MapInterpreterBusy() { return map_scripter_->IsBusy(); }
+
+void TGameWiring::UpdateMapInterpreter() { map_scripter_->RunMap(); }
+
+std::unique_ptr<TLcfgParallelInterpreter> TGameWiring::NewParallelInterpreter() {
+  return std::make_unique<TLcfgRegularScripter>();
+}
+
+void TGameWiring::SetUpBattle(const TLcfgBattleSetup& setup) {
+  battle_->MonsterGroupId = setup.MonsterGroupId;
+  battle_->Formation = setup.Formation;
+  battle_->BattleCondition = setup.BattleCondition;
+  battle_->TerrainId = setup.TerrainId;
+  battle_->BackdropName = setup.BackdropName;
+  battle_->EscapeAllowed = setup.EscapeAllowed;
+  battle_->DefeatContinues = setup.DefeatContinues;
+  battle_->FirstStrike = setup.FirstStrike;
+  battle_->EventBattle = setup.EventBattle;
+  battle_->NoEndTransition = setup.NoEndTransition;
+}
+
 std::string TGameWiring::HeroName(int heroId) { return HeroNameForMessage(heroId); }
 
 bool TGameWiring::BattleEscapeAllowed() { return battle_ != nullptr && battle_->EscapeAllowed; }
@@ -133,32 +147,14 @@ void TGameWiring::OpenSaveScene(bool saving) {
 
 void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
                           TLcfgSaveData& saveData, std::function<TLcfShopScene*()> shop) {
-  TLcfgScripter& mapScripter = saveData.Scripter();
-  map_scripter_ = &mapScripter;
+  map_scripter_ = &saveData.Scripter();
   save_data_ = &saveData;
-  World().FieldScene = &field;
-
-
-  InstallScreenLinks();
-  InstallPlayerLinks();
-  InstallScripterLinks(mapScripter);
-
-  field.Links.DebugKeyPressed = DebugKeyPressed;
-  field.Links.SetUpBattle = [&battle](const TLcfgBattleSetup& setup) {
-    battle.MonsterGroupId = setup.MonsterGroupId;
-    battle.Formation = setup.Formation;
-    battle.BattleCondition = setup.BattleCondition;
-    battle.TerrainId = setup.TerrainId;
-    battle.BackdropName = setup.BackdropName;
-    battle.EscapeAllowed = setup.EscapeAllowed;
-    battle.DefeatContinues = setup.DefeatContinues;
-    battle.FirstStrike = setup.FirstStrike;
-    battle.EventBattle = setup.EventBattle;
-    battle.NoEndTransition = setup.NoEndTransition;
-  };
   battle_ = &battle;
   save_scene_ = &saveScene;
   shop_ = std::move(shop);
+  World().FieldScene = &field;
+  World().Host = this;
+  InstallPlayerLinks();
 }
 
 void TGameWiring::AddState(TJson& state) const {

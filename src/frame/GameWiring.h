@@ -1,5 +1,5 @@
 // Joins the game's parts at start-up: creates the message window and its
-// pool, and connects the links that lower layers call to the objects and
+// pool, and answers the calls that lower layers make to the objects and
 // scenes above them (interpreters, player, screen, battle and save scenes).
 // Also gathers what those parts report for --state-out.
 #pragma once
@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "data/Json.h"
-#include "scenebase/GameContext.h"
 #include "battlers/BattlerLinks.h"
+#include "field/LGD_FieldHost.h"
+#include "scenebase/GameContext.h"
 #include "script/LGD_ScripterHost.h"
 #include "systemstate/LGD_System.h"
 
@@ -25,12 +26,14 @@ class TLcfgSaveData;
 class TLcfShopScene;
 
 // It is also the host of every layer that calls up, installed here and
-// nowhere else: the answers the scene base and the windows need from the map
-// and the party, and what the interpreters ask of the scenes. Where a scene
-// is not built yet (the battle), the host's neutral answer stands.
+// nowhere else: what the system state, the scene base and the windows, the
+// battlers, the map runtime and the interpreters ask of the objects and
+// scenes above them. Where a scene is not built yet (the battle, the map
+// generator), the host's neutral answer stands.
 class TGameWiring final : public TLcfgSystemHost,
                           public TGameHost,
                           public TLcfgBattlerHost,
+                          public TLcfgFieldHost,
                           public TLcfgScripterHost {
  public:
   // Creates the message window and pool and puts them into the world.
@@ -72,10 +75,18 @@ class TGameWiring final : public TLcfgSystemHost,
   void OpenShop(const TLcfgShopRequest& request) override;
   void OpenSaveScene(bool saving) override;
 
+  // --- The field host: the save container's map interpreter, the
+  // interpreter library's parallel scripters, the battle scene's inputs;
+  // the map generator's default ---
+  [[nodiscard]] bool MapInterpreterBusy() override;
+  void UpdateMapInterpreter() override;
+  [[nodiscard]] std::unique_ptr<TLcfgParallelInterpreter> NewParallelInterpreter() override;
+  void SetUpBattle(const TLcfgBattleSetup& setup) override;
+
  private:
   std::unique_ptr<TLcfMessageWindow> window_;
   std::unique_ptr<TLcfMessagePool> pool_;
-  const TLcfgScripter* map_scripter_ = nullptr;
+  TLcfgScripter* map_scripter_ = nullptr;
   TLcfgSaveData* save_data_ = nullptr;
   TLcfBattleScene* battle_ = nullptr;
   TLcfSaveFileScene* save_scene_ = nullptr;

@@ -572,11 +572,8 @@ void TLcfgBaseScripter::ClearKeyInput() {
 // --- The map interpreter -----------------------------------------------------
 
 void TLcfgScripter::ReadFromStream(TStreamReader& stream) {
-  const TLcfgMap* map = World().Map;
   const TLcfMap* file = Game().CurrentMap;
-  const bool accepted = map == nullptr || file == nullptr || !map->Links.SavedMapSaveCount ||
-                        map->Links.SavedMapSaveCount() == file->SaveCount;
-  if (accepted) {
+  if (file == nullptr || SavedWithMapFile(*file)) {
     TLcfgBaseScripter::ReadFromStream(stream);
     return;
   }

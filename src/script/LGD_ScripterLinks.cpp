@@ -1,12 +1,8 @@
 #include "script/LGD_ScripterLinks.h"
 
-#include <memory>
 #include <string>
 
-#include "field/LGD_Map.h"
 #include "field/LGD_World.h"
-#include "field/LS_Field.h"
-#include "scenebase/GameContext.h"
 #include "script/LGD_Scripter.h"
 #include "script/LGD_ScripterHost.h"
 #include "windows/MessageWindow.h"
@@ -29,18 +25,6 @@ TLcfgScripterHost& ScripterHost() {
 }
 
 void SetScripterHost(TLcfgScripterHost* host) { InstalledHost() = host; }
-
-void InstallScripterLinks(TLcfgScripter& mapScripter) {
-  if (TLcfgMap* map = World().Map) {
-    map->Links.MapInterpreterBusy = [&mapScripter] { return mapScripter.IsBusy(); };
-    map->Links.NewParallelInterpreter = []() -> std::unique_ptr<TLcfgParallelInterpreter> {
-      return std::make_unique<TLcfgRegularScripter>();
-    };
-  }
-  if (TLcfFieldScene* field = World().FieldScene) {
-    field->Links.UpdateMapInterpreter = [&mapScripter] { mapScripter.RunMap(); };
-  }
-}
 
 TJson DescribeScripterState(const TLcfgScripter& scripter) {
   TJson state = TJson::Object();

@@ -9,6 +9,7 @@
 #include "battlers/LGD_Player.h"
 #include "data/Catalog.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_World.h"
 #include "field/LS_Field.h"
@@ -80,8 +81,9 @@ inline void RefreshPages() {
   if (World().Map != nullptr) World().Map->RefreshPages();
 }
 
+// The player character shows the party's first member.
 inline void RefreshPlayerGraphic() {
-  if (World().PartyInfo != nullptr && World().PartyInfo->RefreshPlayerGraphic) World().PartyInfo->RefreshPlayerGraphic();
+  if (World().PartyInfo != nullptr && World().Party != nullptr) World().Party->RefreshGraphic();
 }
 
 // In the field: game over when nobody in the party can act.

@@ -11,6 +11,7 @@
 #include "data/ChunkBytes.h"
 #include "data/LD_EventCodes.h"
 #include "data/RecordTestUtil.h"
+#include "field/LGD_Party.h"
 #include "script/ScripterFixture.h"
 
 namespace zorv::testing {
@@ -152,16 +153,18 @@ TEST_F(SaveChunksTest, TheMapInterpreterOfAnotherMapVersionStartsIdle) {
   const std::vector<uint8_t> bytes = WriteRecord(saved);
 
   current_.SaveCount = 5;
-  int32_t saved_count = 5;
-  map_.Links.SavedMapSaveCount = [&saved_count] { return saved_count; };
+  TLcfgParty record;  // the player's record, read before the interpreter
+  record.MapSaveCount = 5;
+  World().Party = &record;
   TStreamReader same(bytes);
   scripter_.ReadFromStream(same);
   EXPECT_EQ(scripter_.Stack.Count(), 1);
   EXPECT_EQ(scripter_.WaitFrames, 4);
 
-  saved_count = 4;
+  record.MapSaveCount = 4;
   TStreamReader other(bytes);
   scripter_.ReadFromStream(other);
+  World().Party = nullptr;
   EXPECT_EQ(other.Position(), bytes.size()) << "read past to its end";
   EXPECT_FALSE(scripter_.IsBusy());
   EXPECT_EQ(scripter_.WaitFrames, 0);

@@ -1,5 +1,7 @@
 #include "script/ScripterFixture.h"
 
+#include <memory>
+
 #include "data/DataBaseObj.h"
 #include "data/Random.h"
 #include "field/LGD_World.h"
@@ -79,7 +81,11 @@ void ScripterTest::SetUp() {
   SetFieldView(&party_);
   heroes_.Reset();
   party_.Clear();
-  InstallScripterLinks(scripter_);
+  // The map interpreter and the parallel scripters, as the frame's host
+  // gives them; before the common events are built.
+  field_host_.Busy = [this] { return scripter_.IsBusy(); };
+  field_host_.RunMap = [this] { scripter_.RunMap(); };
+  field_host_.NewInterpreter = [] { return std::make_unique<TLcfgRegularScripter>(); };
   commons_.Reset();
   system_.Scene = kSceneField;
 

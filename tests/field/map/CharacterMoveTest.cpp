@@ -408,7 +408,7 @@ TEST_F(CharacterMoveTest, BusyInterpreterPausesOwnMovementButNotForcedRoutes) {
   AddEvent(1, 3, 3);
   Enter(5, 5);
   bool busy = true;
-  map_.Links.MapInterpreterBusy = [&busy] { return busy; };
+  field_host_.Busy = [&busy] { return busy; };
   TLcfgEventItem& event = Event(1);
   RunFrames(10);
   EXPECT_EQ(event.IdleFrames, 1) << "held at 1 while a script runs";

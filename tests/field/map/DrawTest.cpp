@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "assets/AssetLookup.h"
+#include "field/LGD_Screen.h"
 #include "field/map/FieldMapFixture.h"
 #include "graphics/AuroraXyz.h"
 
@@ -97,13 +99,17 @@ TEST_F(DrawTest, StepShakeAndTransparencyMoveAndFadeTheCell) {
   AddHero(1, 3, 4, 2, kDirectionDown);
   Enter(0, 0);
   TLcfgEventItem& e = Event(1);
-  map_.Links.ShakeX = [] { return 3; };
-  map_.Links.ShakeY = [] { return -2; };
+  // A screen shaken by (3, -2), as a save may hold it.
+  auto screen = std::make_unique<TLcfgScreen>();
+  screen->ShakeX = 3;
+  screen->ShakeY = -2;
+  World().Screen = screen.get();
   e.Move(kDirectionRight);
   e.MoveRemaining = 100;  // (100 + 15) / 16 = 7 pixels still to go
   e.AnimFrame = 2;
   e.Transparency = 2;
   e.Draw(board_);
+  World().Screen = nullptr;
   // (4 * 16 + 8 - 7 + 3, 4 * 16 + 16 - 2), facing right, frame 2.
   ExpectCellAt(board_, {{68, 78}}, 2, kDirectionRight, 2, 2);
 }

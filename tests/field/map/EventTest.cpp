@@ -4,12 +4,13 @@
 // common events' parallel runs and auto-start readiness.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/LD_EventCodes.h"
+#include "field/LGD_PartyInfo.h"
 #include "field/map/FieldMapFixture.h"
 
 namespace zorv::testing {
@@ -51,11 +52,6 @@ class TFakeInterpreter final : public TCatalogBaseItem, public TLcfgParallelInte
 
 class EventTest : public FieldMapTest {
  protected:
-  void SetUp() override {
-    FieldMapTest::SetUp();
-    map_.Links.EventStarted = [this](TLcfgEventItem& event) { started_.push_back(event.ID); };
-  }
-
   // Page `id` of event 1 (created when missing), with a script of `lines`.
   TLcfEventPageItem& Page(TLcfEventItem& event, int32_t id, int lines = 2) {
     TLcfEventPageItem& page = event.Pages.GetOrCreate(id);
@@ -64,8 +60,6 @@ class EventTest : public FieldMapTest {
     SetScript(page, lines);
     return page;
   }
-
-  std::vector<int32_t> started_;
 };
 
 // --- Pages ---------------------------------------------------------------------
@@ -113,11 +107,9 @@ TEST_F(EventTest, EachConditionMustHold) {
     std::function<void(TLcfEventCondition&)> condition;
     std::function<void()> meet;
   };
-  int32_t timerSeconds[2] = {0, 0};
-  std::vector<int32_t> items, heroes;
-  map_.Links.HasItem = [&items](int32_t id) { return std::find(items.begin(), items.end(), id) != items.end(); };
-  map_.Links.IsMember = [&heroes](int32_t id) { return std::find(heroes.begin(), heroes.end(), id) != heroes.end(); };
-  map_.Links.TimerSeconds = [&timerSeconds](int timer) { return timerSeconds[timer - 1]; };
+  // The game's party, new for each case: no items, no members, and timers
+  // a second above the pages' limits.
+  std::unique_ptr<TLcfgPartyInfo> party;
   const Case cases[] = {
       {kConditionSwitchA, [](TLcfEventCondition& c) { c.SwitchAID = 4; }, [this] { system_.SetSwitch(4, true); }},
       {kConditionSwitchB, [](TLcfEventCondition& c) { c.SwitchBID = 5; }, [this] { system_.SetSwitch(5, true); }},
@@ -128,18 +120,22 @@ TEST_F(EventTest, EachConditionMustHold) {
          c.VariableCompare = TLcfEventCondition::GreaterOrEqual;
        },
        [this] { system_.SetVariable(6, 10); }},
-      {kConditionItem, [](TLcfEventCondition& c) { c.ItemID = 7; }, [&items] { items.push_back(7); }},
-      {kConditionHero, [](TLcfEventCondition& c) { c.HeroID = 8; }, [&heroes] { heroes.push_back(8); }},
-      {kConditionTimer1, [](TLcfEventCondition& c) { c.Timer1Limit = 30; }, [&timerSeconds] { timerSeconds[0] = 30; }},
-      {kConditionTimer2, [](TLcfEventCondition& c) { c.Timer2Limit = 5; }, [&timerSeconds] { timerSeconds[1] = 5; }},
+      {kConditionItem, [](TLcfEventCondition& c) { c.ItemID = 7; }, [&party] { party->AddItem(7, 1); }},
+      {kConditionHero, [](TLcfEventCondition& c) { c.HeroID = 8; },
+       [&party] {
+         party->Members = {8};
+         party->MemberCountStored = 1;
+       }},
+      {kConditionTimer1, [](TLcfEventCondition& c) { c.Timer1Limit = 30; }, [&party] { party->SetTimer(1, 30); }},
+      {kConditionTimer2, [](TLcfEventCondition& c) { c.Timer2Limit = 5; }, [&party] { party->SetTimer(2, 5); }},
   };
   for (const Case& c : cases) {
     NewMap(20, 15);
     system_.Clear();
-    items.clear();
-    heroes.clear();
-    timerSeconds[0] = 31;
-    timerSeconds[1] = 6;
+    party = std::make_unique<TLcfgPartyInfo>();
+    party->SetTimer(1, 31);
+    party->SetTimer(2, 6);
+    World().PartyInfo = party.get();
     TLcfEventItem& event = AddEvent(1, 5, 5);
     TLcfEventPageItem& page = Page(event, 2);
     page.Condition.Flags = c.flag;
@@ -150,6 +146,7 @@ TEST_F(EventTest, EachConditionMustHold) {
     map_.RefreshPages();
     EXPECT_EQ(Event(1).PageId(), 2) << "condition " << int(c.flag) << " met";
   }
+  World().PartyInfo = nullptr;
 }
 
 TEST_F(EventTest, AnEventWithoutAPageIsThroughAndCannotStart) {
@@ -166,7 +163,6 @@ TEST_F(EventTest, AnEventWithoutAPageIsThroughAndCannotStart) {
   e.Start();
   RunFrames(3);
   EXPECT_FALSE(e.StartPending);
-  EXPECT_TRUE(started_.empty());
   hero_.Move(kDirectionUp);
   EXPECT_TRUE(hero_.IsMoving()) << "the player walks through it";
 }
@@ -247,16 +243,19 @@ TEST_F(EventTest, AutoStartIsPendingOnceUntilTheInterpreterTakesIt) {
   RunFrames(5);
   EXPECT_TRUE(e.StartPending);
   EXPECT_TRUE(e.Halted);
-  EXPECT_EQ(started_, std::vector<int32_t>{1});
   EXPECT_EQ(e.Facing, kDirectionDown) << "an auto start does not turn to the hero";
+  e.Halted = false;
+  RunFrames(1);
+  EXPECT_FALSE(e.Halted) << "started once while pending: not halted again";
   e.StartPending = false;  // the interpreter took it; the page still holds
   RunFrames(1);
-  EXPECT_EQ(started_, (std::vector<int32_t>{1, 1}));
+  EXPECT_TRUE(e.StartPending) << "pending again";
+  EXPECT_TRUE(e.Halted);
 }
 
 TEST_F(EventTest, ParallelPageRunsItsInterpreterEveryFrameStartingItOnce) {
   InterpreterLog log;
-  map_.Links.NewParallelInterpreter = [&log] { return std::make_unique<TFakeInterpreter>(log); };
+  field_host_.NewInterpreter = [&log] { return std::make_unique<TFakeInterpreter>(log); };
   TLcfEventItem& event = AddEvent(4, 5, 5);
   TLcfEventPageItem& page = *event.Pages.Find(1);
   page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::Parallel);
@@ -271,7 +270,7 @@ TEST_F(EventTest, ParallelPageRunsItsInterpreterEveryFrameStartingItOnce) {
   EXPECT_EQ(log.runs, 4);
   EXPECT_EQ(log.lastEventId, 4);
   EXPECT_EQ(log.lastScriptLines, 3);
-  EXPECT_TRUE(started_.empty()) << "a parallel page is not the map interpreter's";
+  EXPECT_FALSE(Event(4).StartPending) << "a parallel page is not the map interpreter's";
   system_.SetSwitch(1, true);
   map_.RefreshPages();
   EXPECT_EQ(log.resets, resetsAtLoad + 1) << "a page change resets the interpreter";
@@ -301,7 +300,6 @@ TEST_F(EventTest, CollisionBelowTheHeroStartsOnItsTile) {
       {0, static_cast<uint8_t>(TLcfEventTrigger::ActionKey), false, false, 2, false, "the action key"},
   };
   for (const Case& c : cases) {
-    started_.clear();
     NewMap(20, 15);
     TLcfEventItem& event = AddEvent(1, 5, 5);
     TLcfEventPageItem& page = *event.Pages.Find(1);
@@ -309,13 +307,12 @@ TEST_F(EventTest, CollisionBelowTheHeroStartsOnItsTile) {
     page.Trigger = c.trigger;
     SetScript(page, c.lines);
     Enter(5, 5);
-    map_.Links.MapInterpreterBusy = [&c] { return c.busy; };
+    field_host_.Busy = [&c] { return c.busy; };
     if (c.heroRoute) hero_.StartForcedRoute(Route({moves::kWait}), 3, true, false);
     RunFrames(3);
     EXPECT_EQ(Event(1).StartPending, c.starts) << c.what;
-    EXPECT_EQ(started_.size(), c.starts ? 1u : 0u) << c.what;
     hero_.EndForcedRoute();
-    map_.Links.MapInterpreterBusy = nullptr;
+    field_host_.Busy = nullptr;
   }
 }
 
@@ -335,8 +332,10 @@ TEST_F(EventTest, CollisionStartsWhenTheEventBumpsIntoTheHero) {
   EXPECT_TRUE(e.StartPending);
   EXPECT_FALSE(e.StartedByActionKey);
   EXPECT_EQ(e.Facing, kDirectionLeft) << "turned toward the hero";
+  e.Facing = kDirectionUp;
   RunFrames(5);
-  EXPECT_EQ(started_, std::vector<int32_t>{1}) << "once while pending";
+  EXPECT_TRUE(e.StartPending);
+  EXPECT_EQ(e.Facing, kDirectionUp) << "started once while pending: not turned again";
 }
 
 TEST_F(EventTest, StartTurnsTowardTheHeroUnlessFixed) {
@@ -407,7 +406,7 @@ class CommonEventTest : public FieldMapTest {
  protected:
   void SetUp() override {
     FieldMapTest::SetUp();
-    map_.Links.NewParallelInterpreter = [this] { return std::make_unique<TFakeInterpreter>(log_); };
+    field_host_.NewInterpreter = [this] { return std::make_unique<TFakeInterpreter>(log_); };
     TLcfCommonEvent& definitions = DataBase().CommonEvents;
     definitions.Clear();
     TLcfCommonEventItem& parallel = definitions.GetOrCreate(1);

@@ -1,7 +1,7 @@
 // The map runtime's test bench: a database whose tileset 1 has a few tiles
 // of known passage, a map file built in code and written to a folder of the
 // test's own, the run-time map loaded from it, a stand-in player character,
-// and frames run in the field scene's order.
+// a field host of the test's, and frames run in the field scene's order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_World.h"
+#include "field/TestFieldHost.h"
 #include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
@@ -172,6 +173,8 @@ class FieldMapTest : public ::testing::Test {
 
   TLcfgEventItem& Event(int32_t id) { return map_.Events.Get(id); }
 
+  // Neutral until a test gives it the interpreters or the battle it needs.
+  fieldtest::TTestFieldHost field_host_;
   std::filesystem::path folder_;
   TLcfgSystem system_;
   TLcfMap file_;

@@ -3,13 +3,32 @@
 // settings it takes from the map file unless overridden.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "assets/AssetLookup.h"
 #include "data/LD_MapTree.h"
+#include "field/LGD_Panorama.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_Screen.h"
 #include "field/map/FieldMapFixture.h"
+#include "graphics/AuroraXyz.h"
 
 namespace zorv::testing {
 namespace {
 
-class GameMapTest : public FieldMapTest {};
+class GameMapTest : public FieldMapTest {
+ protected:
+  // A panorama picture of that size in the game's folder.
+  void WritePanorama(const std::string& name, int width, int height) {
+    TAuroraXyz picture;
+    picture.SetFormat(TAuroraPixelFormat::pf8bit, width, height);
+    std::filesystem::create_directories(folder_ / "Panorama");
+    const std::vector<uint8_t> bytes = picture.SaveToBytes();
+    std::ofstream(folder_ / "Panorama" / (name + ".xyz"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    GameAssets().Invalidate();
+  }
+};
 
 // --- Passability ---------------------------------------------------------------
 
@@ -137,17 +156,19 @@ TEST_F(GameMapTest, ScrollWrapsOnLoopingMaps) {
 TEST_F(GameMapTest, ScrollStepsReportChangesAndPassThemOn) {
   NewMap(40, 30);
   Enter(0, 0);
-  std::vector<std::pair<int, int32_t>> told;
-  map_.Links.Scrolled = [&told](int direction, int32_t n) { told.emplace_back(direction, n); };
+  // The screen effects' offsets move against each step they are told of.
+  auto screen = std::make_unique<TLcfgScreen>();
+  screen->EffectX = screen->EffectY = 1000;
+  World().Screen = screen.get();
   EXPECT_FALSE(map_.ScrollLeft(16)) << "already at the left edge";
   EXPECT_TRUE(map_.ScrollRight(16));
-  EXPECT_TRUE(map_.ScrollDown(32));
-  EXPECT_TRUE(map_.ScrollUp(32));
+  EXPECT_TRUE(map_.ScrollDown(48));
+  EXPECT_TRUE(map_.ScrollUp(16));
+  World().Screen = nullptr;
   EXPECT_EQ(map_.ScrollX, 16);
-  EXPECT_EQ(map_.ScrollY, 0);
-  const std::vector<std::pair<int, int32_t>> expected = {
-      {kDirectionRight, 16}, {kDirectionDown, 32}, {kDirectionUp, 32}};
-  EXPECT_EQ(told, expected);
+  EXPECT_EQ(map_.ScrollY, 32);
+  EXPECT_EQ(screen->EffectX, 1000 - 16) << "right by 16; the step that changed nothing is not passed on";
+  EXPECT_EQ(screen->EffectY, 1000 - 48 + 16) << "down by 48, up by 16";
 }
 
 TEST_F(GameMapTest, LoopingMapsWrapPositionsAndDistances) {
@@ -260,20 +281,27 @@ TEST_F(GameMapTest, LoadingBuildsEventsAndScrollsAroundThePlayer) {
   NewMap(50, 40);
   AddEvent(2, 7, 8);
   AddEvent(5, 9, 9);
-  int camera = 0, panoramaLoads = 0;
-  std::vector<std::pair<int32_t, int32_t>> placed;
-  map_.Links.ResetCamera = [&camera] { ++camera; };
-  map_.Links.LoadPanorama = [&panoramaLoads] { ++panoramaLoads; };
-  map_.Links.PlacePanorama = [&placed](int32_t x, int32_t y) { placed.emplace_back(x, y); };
+  // The player's record with its camera off the centre, and a panorama: a
+  // plain area that moves with the map.
+  TLcfgParty record;
+  record.CameraX = record.CameraTargetX = 100;
+  record.CameraY = record.CameraTargetY = 50;
+  World().Party = &record;
+  TLcfgPanorama panorama;
+  World().Panorama = &panorama;
+  file_.PanoramaShown = true;
+  file_.PanoramaLoopX = true;
   file_.GeneratorOn = true;
   int generated = 0;
-  map_.Links.GenerateLayers = [&generated](TLcfMap& map) { generated += map.Width == 50 ? 1 : 100; };
+  field_host_.Generate = [&generated](TLcfMap& map) { generated += map.Width == 50 ? 1 : 100; };
   hero_.AnimFrame = 3;
   hero_.AnimCounter = 5;
   map_.ScrollX = 99;
-  Enter(25, 3);
+  Enter(26, 3);
+  World().Party = nullptr;
+  World().Panorama = nullptr;
   EXPECT_EQ(generated, 1);
-  EXPECT_EQ(map_.ScrollX, 25 * 256 - 2304);
+  EXPECT_EQ(map_.ScrollX, 26 * 256 - 2304);
   EXPECT_EQ(map_.ScrollY, 0);
   ASSERT_EQ(map_.Events.Count(), 2);
   EXPECT_EQ(Event(2).X, 7);
@@ -282,10 +310,22 @@ TEST_F(GameMapTest, LoadingBuildsEventsAndScrollsAroundThePlayer) {
   EXPECT_EQ(Event(5).PageId(), 1);
   EXPECT_EQ(hero_.AnimFrame, 1);
   EXPECT_EQ(hero_.AnimCounter, 0);
-  EXPECT_EQ(camera, 1);
-  EXPECT_EQ(panoramaLoads, 1);
-  EXPECT_EQ(placed, (std::vector<std::pair<int32_t, int32_t>>{{25 * 256 - 2304, 0}}));
+  EXPECT_EQ(record.CameraX, TLcfgMap::kCameraCentreX);
+  EXPECT_EQ(record.CameraTargetX, TLcfgMap::kCameraCentreX);
+  EXPECT_EQ(record.CameraY, TLcfgMap::kCameraCentreY);
+  EXPECT_EQ(record.CameraTargetY, TLcfgMap::kCameraCentreY);
+  EXPECT_EQ(panorama.Width(), 16) << "loaded";
+  EXPECT_EQ(panorama.OffsetX(), (26 * 256 - 2304) % (16 * 32)) << "then placed at the map's scroll";
   EXPECT_EQ(map_.ChipSet(), DataBase().ChipSets.Find(1));
+}
+
+TEST_F(GameMapTest, WithoutAGeneratorAMapThatAsksForOneKeepsItsStoredLayers) {
+  file_.GeneratorOn = true;
+  file_.LowerLayer.SetTile(4, 4, kRock);
+  Enter(0, 0);
+  EXPECT_EQ(current_.Width, 20);
+  EXPECT_EQ(map_.LowerTileAt(4, 4), kRock);
+  EXPECT_EQ(map_.LowerTileAt(5, 4), kFloor);
 }
 
 TEST_F(GameMapTest, LoadingMapZeroOrAMapOutsideTheTreeRaises) {
@@ -339,12 +379,12 @@ TEST_F(GameMapTest, PanoramaAndEncounterOverrides) {
   TLcfMapTree tree;
   tree.GetOrCreate(1).EncounterSteps = 40;
   Game().MapTree = &tree;
-  std::vector<TLcfgPanoramaSettings> configured;
-  int loads = 0;
-  map_.Links.ConfigurePanorama = [&configured](const TLcfgPanoramaSettings& s) { configured.push_back(s); };
-  map_.Links.LoadPanorama = [&loads] { ++loads; };
+  GameAssets() = TAssetLookup(folder_.string() + "/", "");
+  WritePanorama("sky", 32, 32);
+  WritePanorama("clouds", 48, 16);
+  TLcfgPanorama panorama;
+  World().Panorama = &panorama;
   Enter(0, 0);
-  ASSERT_EQ(configured.size(), 1u);
   TLcfgPanoramaSettings expected;
   expected.Name = "sky";
   expected.InUse = true;
@@ -353,7 +393,8 @@ TEST_F(GameMapTest, PanoramaAndEncounterOverrides) {
   expected.ViewWidth = 25;
   expected.ViewHeight = 18;
   expected.LoopY = true;
-  EXPECT_EQ(configured[0], expected);
+  EXPECT_EQ(panorama.Settings(), expected);
+  EXPECT_EQ(panorama.Width(), 32);
   EXPECT_EQ(map_.EncounterSteps(), 40);
   map_.EncounterStepsOverride = 0;
   EXPECT_EQ(map_.EncounterSteps(), 0);
@@ -361,15 +402,18 @@ TEST_F(GameMapTest, PanoramaAndEncounterOverrides) {
   map_.PanoramaAutoXOverride = true;
   map_.PanoramaSpeedXOverride = 4;
   map_.SetPanorama("clouds");
-  ASSERT_EQ(configured.size(), 2u);
-  EXPECT_EQ(configured[1].Name, "clouds");
-  EXPECT_TRUE(configured[1].AutoScrollX);
-  EXPECT_FALSE(configured[1].ScrollX) << "the override replaces all six settings";
-  EXPECT_EQ(configured[1].SpeedY, 0);
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(panorama.Settings().Name, "clouds");
+  EXPECT_TRUE(panorama.Settings().AutoScrollX);
+  EXPECT_FALSE(panorama.Settings().ScrollX) << "the override replaces all six settings";
+  EXPECT_EQ(panorama.Settings().SpeedY, 0);
+  EXPECT_EQ(panorama.Width(), 48) << "the new name's picture";
+  WritePanorama("clouds", 64, 16);
+  map_.PanoramaSpeedXOverride = 2;
   map_.SetPanorama("clouds");
-  EXPECT_EQ(loads, 2) << "the same name is not loaded again";
-  EXPECT_EQ(configured.size(), 3u);
+  EXPECT_EQ(panorama.Width(), 48) << "the same name is not loaded again";
+  EXPECT_EQ(panorama.Settings().SpeedX, 2) << "but configured again";
+  World().Panorama = nullptr;
+  GameAssets() = TAssetLookup();
   Game().MapTree = nullptr;
 }
 

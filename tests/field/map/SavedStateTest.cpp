@@ -7,6 +7,7 @@
 
 #include "data/LD_EventCodes.h"
 #include "data/RecordTestUtil.h"
+#include "field/LGD_Party.h"
 #include "field/map/FieldMapFixture.h"
 
 namespace zorv::testing {
@@ -58,7 +59,7 @@ class SavedStateTest : public FieldMapTest {
  protected:
   void SetUp() override {
     FieldMapTest::SetUp();
-    map_.Links.NewParallelInterpreter = [] { return std::make_unique<TCountingInterpreter>(); };
+    field_host_.NewInterpreter = [] { return std::make_unique<TCountingInterpreter>(); };
     AddEvent(1, 5, 5);
     AddEvent(3, 7, 2);
     Enter(2, 2);
@@ -213,8 +214,11 @@ TEST_F(SavedStateTest, SavedEventsAreTakenOnlyFromTheSameMapVersion) {
   for (int32_t savedWith : {3, 4}) {
     Enter(2, 2);
     current_.SaveCount = 4;  // the map file as loaded now
-    map_.Links.SavedMapSaveCount = [savedWith] { return savedWith; };
+    TLcfgParty record;         // the player's record, read before the map's
+    record.MapSaveCount = savedWith;
+    World().Party = &record;
     ReadInto(map_, bytes);
+    World().Party = nullptr;
     EXPECT_EQ(map_.ScrollX, 512) << "the map's own fields are read either way";
     ASSERT_EQ(map_.Events.Count(), 2);
     if (savedWith == 4) {
@@ -284,11 +288,14 @@ TEST_F(SavedStateTest, CommonEventsAreTakenOnlyFromTheSameDatabaseVersion) {
   definitions.GetOrCreate(3);  // new since
 
   for (int32_t savedWith : {0, 1}) {
-    map_.Links.SavedDataBaseSaveCount = [savedWith] { return savedWith; };
+    TLcfgParty record;
+    record.DataBaseSaveCount = savedWith;
+    World().Party = &record;
     TLcfgCommonEvent loaded;
     loaded.Reset();
     TStreamReader reader(writer.Bytes());
     loaded.ReadFromStream(reader);
+    World().Party = nullptr;
     EXPECT_EQ(reader.Position(), writer.Size()) << "read past either way";
     std::set<int32_t> ids;
     for (int i = 0; i < loaded.Count(); ++i) ids.insert(loaded.Items(i)->ID);

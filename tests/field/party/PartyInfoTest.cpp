@@ -9,6 +9,9 @@
 #include "battlers/PictureFolder.h"
 #include "data/ChunkBytes.h"
 #include "data/RecordTestUtil.h"
+#include "data/LD_Map.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Teleport.h"
 #include "field/LGD_World.h"
@@ -38,12 +41,26 @@ class Party : public testing::BattlerTest {
   }
 
   void TearDown() override {
+    map.Events.Clear();
     World() = TLcfgWorld{};
     BattlerTest::TearDown();
   }
 
+  // A map being played with one event, whose page 2 shows while switch 1 is
+  // on: the page it shows tells when the map's pages were last selected.
+  TLcfgEventItem& PlayedMapEvent() {
+    TLcfEventPageItem& page = map_file.Events.GetOrCreate(1).Pages.GetOrCreate(2);
+    page.Condition.Flags = kConditionSwitchA;
+    page.Condition.SwitchAID = 1;
+    Game().CurrentMap = &map_file;
+    World().Map = &map;
+    return map.Events.GetOrCreate(1);
+  }
+
   TLcfgPartyInfo info;
   TLcfgTeleport teleport;
+  TLcfMap map_file;
+  TLcfgMap map;
 };
 
 TEST_F(Party, ANewGameStartsWithTheDatabasesParty) {
@@ -204,12 +221,20 @@ TEST_F(Party, GoldStaysWithinItsRange) {
 }
 
 TEST_F(Party, TimersCountDownSecondBySecond) {
+  // Before each update the switch is set against the page the event shows,
+  // so that every selection of the map's pages flips the page.
+  TLcfgEventItem& event = PlayedMapEvent();
   int refreshes = 0;
-  info.RefreshPages = [&refreshes] { ++refreshes; };
+  const auto update = [&] {
+    const bool second_page = event.PageId() == 2;
+    system.SetSwitch(1, !second_page);
+    info.UpdateTimers();
+    if ((event.PageId() == 2) != second_page) ++refreshes;
+  };
   // Set to 0 seconds it already shows 0: the first update stops it.
   info.SetTimer(1, 0);
   info.StartTimer(1, true, false);
-  info.UpdateTimers();
+  update();
   EXPECT_FALSE(info.Timers[0].Running);
   EXPECT_FALSE(info.Timers[0].Shown);
   EXPECT_EQ(refreshes, 0);
@@ -217,17 +242,17 @@ TEST_F(Party, TimersCountDownSecondBySecond) {
   info.SetTimer(2, 10);
   info.StartTimer(2, true, true);
   EXPECT_TRUE(info.Timers[1].InBattle);
-  for (int update = 1; update < 60; ++update) {
-    info.UpdateTimers();
-    ASSERT_EQ(info.TimerSeconds(2), 10) << update;
+  for (int frame = 1; frame < 60; ++frame) {
+    update();
+    ASSERT_EQ(info.TimerSeconds(2), 10) << frame;
   }
   EXPECT_EQ(refreshes, 0);
-  info.UpdateTimers();
+  update();
   EXPECT_EQ(info.TimerSeconds(2), 9);
   EXPECT_EQ(refreshes, 1) << "a new second selects the pages again";
   int updates = 60;
   while (info.Timers[1].Running && updates < 10000) {
-    info.UpdateTimers();
+    update();
     ++updates;
   }
   EXPECT_EQ(updates, 600) << "it stops as it shows 0 seconds";
@@ -343,11 +368,12 @@ TEST_F(Party, ItemsUsableInEachScene) {
   }
 
   system.Scene = kSceneMenu;
-  bool flying = true;
-  info.IsPlayerFlying = [&flying] { return flying; };
+  TLcfgParty player;
+  World().Party = &player;
+  player.Flying = true;
   EXPECT_FALSE(info.ItemUsableHere(6)) << "not while flying";
   EXPECT_FALSE(info.ItemUsableHere(7));
-  flying = false;
+  player.Flying = false;
   teleport.RemoveTeleport(3);
   EXPECT_FALSE(info.ItemUsableHere(6)) << "no destination";
   teleport.EscapeTarget().MapId = 0;
@@ -368,12 +394,15 @@ TEST_F(Party, ChunksAsAGameFileHoldsThem) {
   using testing::IntChunk;
   using testing::RecordBytes;
   using testing::UInt16Bytes;
-  int player_refreshes = 0;
-  info.RefreshPlayerGraphic = [&player_refreshes] { ++player_refreshes; };
+  TLcfgParty player;
+  World().Party = &player;
+  DataBase().Heroes.Find(3)->CharSetName = "Third";
+  DataBase().Heroes.Find(3)->CharSetIndex = 5;
   testing::ReadRecord(info, RecordBytes({IntChunk(1, 2), Chunk(2, UInt16Bytes({3, 1, 2})), IntChunk(11, 2),
                                          Chunk(12, UInt16Bytes({4, 9})), Chunk(13, {5, 99}), Chunk(14, {1, 0}),
                                          IntChunk(21, 1234), IntChunk(27, 600), Chunk(28, {1}), IntChunk(42, 77)}));
-  EXPECT_EQ(player_refreshes, 1);
+  EXPECT_EQ(player.CharSetName, "Third") << "the player shows the first member read";
+  EXPECT_EQ(player.CharSetIndex, 5);
   ASSERT_EQ(info.MemberCount(), 2) << "the count decides";
   EXPECT_EQ(info.MemberIdAt(0), 3);
   EXPECT_EQ(info.MemberIdAt(1), 1);

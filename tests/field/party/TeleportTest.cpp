@@ -2,13 +2,17 @@
 // removal that keeps the other maps, reading a save, and travelling there.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "data/ChunkBytes.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/RecordTestUtil.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_World.h"
 #include "scenebase/GameContext.h"
 #include "systemstate/LGD_System.h"
 
@@ -108,25 +112,51 @@ TEST(Teleport, TravellingLeavesTheVehicleAndGoesToTheParentOfAnArea) {
   TLcfgSystem system;
   Game().MapTree = &tree;
   Game().System = &system;
+  // Map 2 is being played; its event 1 shows page 2 once switch 12 is on.
+  TLcfMap file(2);
+  TLcfEventPageItem& page = file.Events.GetOrCreate(1).Pages.GetOrCreate(2);
+  page.Condition.Flags = kConditionSwitchA;
+  page.Condition.SwitchAID = 12;
+  Game().CurrentMap = &file;
+  // The player is aboard the ship at (5, 5) there.
+  TLcfgShip ship(kVehicleShip);
+  ship.MapID = 2;
+  ship.X = ship.Y = 5;
+  TLcfgParty player;
+  player.MapID = 2;
+  player.X = player.Y = 5;
+  player.Aboard = true;
+  player.VehicleKind = kVehicleShip;
+  player.MoveDirection = player.Facing = kDirectionUp;
+  TLcfgMap map;
+  World().Map = &map;
+  World().Party = &player;
+  World().Ships[kVehicleShip - 1] = &ship;
+  map.Player = &player;
+  TLcfgEventItem& event = map.Events.GetOrCreate(1);
 
   TLcfgTeleport list;
-  std::vector<std::string> calls;
-  list.LeaveVehicle = [&calls] { calls.push_back("leave"); };
-  list.SetPlayerPosition = [&calls](int32_t map, int32_t x, int32_t y) {
-    calls.push_back("to " + std::to_string(map) + " " + std::to_string(x) + "," + std::to_string(y));
-  };
-  list.SetPlayerDirection = [&calls](int direction) { calls.push_back("face " + std::to_string(direction)); };
-  list.RefreshPages = [&calls, &system] {
-    calls.push_back(std::string("pages") + (system.GetSwitch(12) ? " after the switch" : ""));
-  };
   list.AddTeleport(4, 3, 7, true, 12);
   list.AddTeleport(2, 9, 9, false, 13);
   list.TravelTo(list.ItemByMap(4));
-  EXPECT_EQ(calls, (std::vector<std::string>{"leave", "to 2 3,7", "face 2", "pages after the switch"}));
-  calls.clear();
+  EXPECT_FALSE(player.Aboard);
+  EXPECT_EQ(player.VehicleKind, kVehicleNone);
+  EXPECT_EQ(ship.X, 5) << "left behind before the player moves";
+  EXPECT_EQ(player.MapID, 2) << "the area's parent map";
+  EXPECT_EQ(player.X, 3);
+  EXPECT_EQ(player.Y, 7);
+  EXPECT_EQ(player.Facing, kDirectionDown);
+  EXPECT_EQ(player.MoveDirection, kDirectionDown);
+  EXPECT_EQ(event.PageId(), 2) << "the pages are selected after the switch";
+  player.Facing = kDirectionLeft;
   list.TravelTo(list.ItemByMap(2));
-  EXPECT_EQ(calls, (std::vector<std::string>{"leave", "to 2 9,9", "face 2", "pages after the switch"}));
+  EXPECT_EQ(player.X, 9);
+  EXPECT_EQ(player.Y, 9);
+  EXPECT_EQ(player.Facing, kDirectionDown);
   EXPECT_FALSE(system.GetSwitch(13)) << "no switch without its flag";
+
+  map.Events.Clear();
+  World() = TLcfgWorld{};
   Game() = saved;
 }
 

@@ -43,7 +43,7 @@ class EncounterTest : public PlayerFieldTest {
     barred.Terrains = {0};
     DataBase().MonsterGroups.GetOrCreate(2);
     DataBase().MonsterGroups.GetOrCreate(3);
-    scene_.Links.SetUpBattle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
+    field_host_.Battle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
   }
 
   void AddEncounter(TLcfMapTreeItem& node, int32_t group) {

@@ -2,8 +2,9 @@
 // whose tileset 1 has floor, rock, a ledge, water for the boat and a counter
 // tile; map files built in code and written to a folder of the test's own;
 // the map tree; the party with hero 1; the player character and the three
-// vehicles wired as the frame wires them; headless input, and a headless
-// display for the tests that run transitions or draw.
+// vehicles wired as the frame wires them; a field host of the test's;
+// headless input, and a headless display for the tests that run transitions
+// or draw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include "field/LGD_Teleport.h"
 #include "field/LGD_World.h"
 #include "field/LS_Field.h"
+#include "field/TestFieldHost.h"
 #include "graphics/AuroraDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -228,6 +230,8 @@ class PlayerFieldTest : public ::testing::Test {
   TLcfgShip& Airship() { return *ships_[2]; }
   TLcfgPlayerItem& Hero() { return *party_info_.MemberAt(0); }
 
+  // Neutral until a test gives it the interpreters or the battle it needs.
+  TTestFieldHost field_host_;
   std::filesystem::path folder_;
   platform::HeadlessPlatform platform_;
   std::unique_ptr<TMultiInput> input_;

@@ -28,7 +28,7 @@ class FieldSceneTest : public PlayerFieldTest {
     DataBase().System.BattleMusic.Name = "Fight";
     DataBase().System.InnMusic.Name = "Rest";
     DataBase().System.GameOverMusic.Name = "End";
-    scene_.Links.SetUpBattle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
+    field_host_.Battle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
     Enter(1, 5, 5);
   }
 
@@ -76,11 +76,20 @@ TEST_F(FieldSceneTest, LeavingForAnotherSceneFadesOutExceptForTheSaveMenuOfTheCo
   }
 }
 
-TEST_F(FieldSceneTest, F9OpensTheDebugSceneOnlyInTestPlay) {
-  scene_.Links.DebugKeyPressed = [] { return true; };
+TEST_F(FieldSceneTest, F9OpensTheDebugSceneOnlyInTestPlayOncePerPress) {
+  UseDisplay();
+  Hold(Key::F9);
   Frame();
   EXPECT_EQ(system_.Scene, kSceneField);
   Game().TestPlayMode = true;
+  Frame();
+  EXPECT_EQ(system_.Scene, kSceneDebug);
+  system_.Scene = kSceneField;
+  Frame();
+  EXPECT_EQ(system_.Scene, kSceneField) << "still held on the way back: no new press";
+  Release(Key::F9);
+  Frame();
+  Hold(Key::F9);
   Frame();
   EXPECT_EQ(system_.Scene, kSceneDebug);
 }

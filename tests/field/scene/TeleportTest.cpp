@@ -38,7 +38,7 @@ class TeleportTest : public PlayerFieldTest {
     PlayerFieldTest::SetUp();
     Node(3);
     // The events of map 2 send the party on to map 3 once they run.
-    map_.Links.NewParallelInterpreter = [this] {
+    field_host_.NewInterpreter = [this] {
       return std::make_unique<TCallbackInterpreter>([this](int32_t) {
         if (player_->MapID != 2) return;
         brightness_when_sent_on_ = Game().Display != nullptr ? Game().Display->Board().Brightness : -1;

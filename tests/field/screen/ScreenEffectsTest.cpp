@@ -1,6 +1,7 @@
 // The screen effects over time: tone, flash and shake frame by frame, the
 // weather's particles and what they draw, the map animation's flashes,
-// sounds and places, the scroll notifications and the links the map calls.
+// sounds and places, the scroll notifications and what the map and its
+// characters take from the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,11 +155,17 @@ TEST_F(ScreenTest, TheToneGoesIntoSheetsAndPicturesKeepTheirOwn) {
   EXPECT_EQ(sheet.ScreenColor.Red(), 100);
   EXPECT_EQ(sheet.ScreenColor.FlashLevel(), 16);
 
-  // Through the map's link, as characters take it.
-  ASSERT_TRUE(map_.Links.ApplyScreenTone);
-  TAuroraSheet character;
-  map_.Links.ApplyScreenTone(character.ScreenColor);
-  EXPECT_EQ(character.ScreenColor.Green(), 60);
+  // A character drawn takes it into its sheet.
+  WritePicture("CharSet/Hero.xyz", IndexedPicture(
+                                       288, 256, [](int, int) { return uint8_t{200}; }, GreyEntry));
+  TLcfEventPageItem& page = *AddEvent(1, 3, 3).Pages.Find(1);
+  page.CharSetName = "Hero";
+  Enter(0, 0);
+  Event(1).Draw(board_);
+  const int hero = map_.CharSets.IndexOfSheet("Hero");
+  ASSERT_GE(hero, 0);
+  EXPECT_EQ(map_.CharSets.SheetAt(hero).ScreenColor.Green(), 60);
+  EXPECT_EQ(map_.CharSets.SheetAt(hero).ScreenColor.FlashLevel(), 16);
   ApplyScreenToneToMap(map_);
   EXPECT_EQ(map_.ChipSetGraphic.Sheet().ScreenColor.Red(), 150);
   EXPECT_EQ(panorama_.Sheet().ScreenColor.Saturation(), 20);
@@ -524,7 +531,7 @@ TEST_F(MapAnimationTest, AReadAnimationAttachesAgainOrEnds) {
   EXPECT_FALSE(loaded.AnimationPlaying);
 }
 
-// --- Scrolling and the map's links -------------------------------------------
+// --- Scrolling and what the map takes from the screen ------------------------
 
 TEST_F(ScreenTest, ScrollingMovesTheEffectOffsetsTheOtherWay) {
   struct TCase {
@@ -581,8 +588,8 @@ TEST_F(ScreenTest, TheMapsScrollReachesPanoramaPicturesAndEffects) {
 
   screen_->ShakeScreen(5, 5, 60, kShakeOnce);
   RunScreen(*screen_, 2);
-  EXPECT_EQ(map_.Links.ShakeX(), 9);
-  EXPECT_EQ(map_.Links.ShakeY(), 0);
+  EXPECT_EQ(screen_->ShakeOffsetX(), 9);
+  EXPECT_EQ(screen_->ShakeOffsetY(), 0);
 
   // Leaving the map: no flash, pictures, weather or shake.
   screen_->SetWeather(kWeatherSnow, 1);

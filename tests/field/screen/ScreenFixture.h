@@ -1,7 +1,8 @@
 // The screen effects' test bench: the map bench of tests/field/map with the
-// game's screen, pictures and panorama wired into the map's links, and the
-// game's asset lookup pointed at the bench's folder, where the tests write
-// their pictures (XYZ files made by our own encoder).
+// game's screen, pictures and panorama in the world, the battlers' screen
+// flash and shake set to that screen, and the game's asset lookup pointed at
+// the bench's folder, where the tests write their pictures (XYZ files made
+// by our own encoder).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -64,7 +65,6 @@ class ScreenTest : public FieldMapTest {
     World().Pictures = &pictures_;
     World().Panorama = &panorama_;
     GameAssets() = TAssetLookup(folder_.string() + "/", "");
-    InstallScreenLinks(map_);
   }
 
   void TearDown() override {

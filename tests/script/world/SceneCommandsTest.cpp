@@ -37,7 +37,7 @@ class SceneCommandsTest : public WorldTest {
     DataBase().ChipSets.Find(1)->Terrain[18] = 1;
     DataBase().Terrain.GetOrCreate(1).BackdropName = "Grass";
     DataBase().Terrain.GetOrCreate(2).BackdropName = "Sea";
-    field_.Links.SetUpBattle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
+    field_host_.Battle = [this](const TLcfgBattleSetup& setup) { battle_ = setup; };
     scripter_host_.OnBattleResultTarget = [this](std::function<void(int)> target) { result_ = std::move(target); };
     NewMap(20, 15);
     EnterMap(1, 8, 8);

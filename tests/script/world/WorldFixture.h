@@ -63,7 +63,6 @@ class WorldTest : public ScripterTest {
     party_.AddMember(1);
     host_.Gold = [this] { return party_.Gold; };
     field_.Shown = true;
-    field_.Links.UpdateMapInterpreter = [this] { scripter_.RunMap(); };
     display_->Board().Brightness = 0;
   }
 
