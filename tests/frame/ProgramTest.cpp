@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,35 @@ TEST_F(ProgramTest, HelpAndVersion) {
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("zorv-rt ", 0), 0u) << version.out;
+}
+
+// Every option `--help` lists has its row in the README's options table, and
+// the table has no row the program does not know.
+TEST_F(ProgramTest, TheReadmesOptionsTableListsWhatHelpLists) {
+  const auto options = [](const std::string& text, const std::regex& line) {
+    std::set<std::string> found;
+    std::istringstream lines(text);
+    std::string row;
+    static const std::regex kOption("--[a-z-]+");
+    while (std::getline(lines, row)) {
+      std::smatch head;
+      if (!std::regex_search(row, head, line)) continue;
+      const std::string named = head[1];
+      for (auto it = std::sregex_iterator(named.begin(), named.end(), kOption); it != std::sregex_iterator(); ++it) {
+        found.insert(it->str());
+      }
+    }
+    return found;
+  };
+  const Outcome help = Run({"--help"});
+  ASSERT_EQ(help.code, 0);
+  // An option line of the usage starts with two spaces and the option; the
+  // README's rows with the option in backticks in the first column.
+  const std::set<std::string> listed = options(help.out, std::regex(R"(^  (--[a-z-]+(?:, --[a-z-]+)*))"));
+  const std::string readme = TempFolder::ReadFile(std::string(ZORV_SOURCE_DIR) + "/README.md");
+  const std::set<std::string> rows = options(readme, std::regex(R"(^\| (`--[^|]*)\|)"));
+  EXPECT_GE(listed.size(), 10u) << help.out;
+  EXPECT_EQ(listed, rows);
 }
 
 TEST_F(ProgramTest, ScreenshotIsA320By240Png) {
