@@ -171,12 +171,9 @@ bool TAudioHarmony::IsMusicPlaying() {
 }
 
 bool TAudioHarmony::HasMusicLooped() {
-  // Wave music counts too: it loops like the others, and a game waiting
-  // for its music to play through would otherwise wait for ever. Only while
-  // it plays, though: stopped wave music that had looped would otherwise
-  // make the next piece count as played through at once.
-  return (mp3_ && mp3_->HasLooped()) || (midi_ && midi_->HasLooped()) ||
-         (wave_ && wave_->Music().IsPlaying() && wave_->Music().HasLooped());
+  // Wave music loops too but does not count as played through: only MP3
+  // and MIDI music report it, and event branches on it depend on that.
+  return (mp3_ && mp3_->HasLooped()) || (midi_ && midi_->HasLooped());
 }
 
 int TAudioHarmony::MusicPosition() {

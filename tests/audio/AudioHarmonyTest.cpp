@@ -94,10 +94,9 @@ TEST_F(AudioHarmonyTest, WaveMusicLoopsAtFullVolumeUntilToldOtherwise) {
   EXPECT_EQ(voice->Volume(), -1750);
   EXPECT_EQ(voice->Pan(), -3000);
   EXPECT_EQ(voice->Frequency(), 44100);
-  EXPECT_FALSE(HarmonyHasMusicLooped());
   device->Pull(44100 / 2);  // the half-second sound twice over at double speed
   EXPECT_TRUE(HarmonyIsMusicPlaying());
-  EXPECT_TRUE(HarmonyHasMusicLooped());
+  EXPECT_TRUE(facade->Wave()->Music().HasLooped());
   ASSERT_TRUE(HarmonyStopMusic());
   EXPECT_FALSE(HarmonyIsMusicPlaying());
 }
@@ -153,6 +152,33 @@ TEST_F(AudioHarmonyTest, MidiMusicHasLoopedOnceItReachedItsEnd) {
   ASSERT_TRUE(HarmonyStopMusic());
   EXPECT_FALSE(HarmonyHasMusicLooped());
   EXPECT_EQ(log->Controllers(123).size(), 16u);
+}
+
+TEST_F(AudioHarmonyTest, OnlyMp3AndMidiMusicReportHavingPlayedThrough) {
+  TMidiTrackWriter track;
+  track.NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> content;
+    bool looped;
+  };
+  const std::vector<Case> cases = {
+      {"short.mid", test::MakeMidiFile(96, {track}), true},  // half a second
+      {"short.mp3", test::MakeMpegLayer1(20), true},         // 0.24 s
+      {"short.wav", test::ConstantWave(22050, 22050 / 4, 1000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(HarmonyPlayMusic(folder.Write(c.name, c.content)));
+    EXPECT_FALSE(HarmonyHasMusicLooped());
+    // A second of sound and of clock: each piece is past its end, looping.
+    device->Pull(44100);
+    clock->Advance(1000);
+    HarmonyProcessMessages();
+    EXPECT_TRUE(HarmonyIsMusicPlaying());
+    EXPECT_EQ(HarmonyHasMusicLooped(), c.looped);
+  }
+  EXPECT_TRUE(facade->Wave()->Music().HasLooped());  // it did loop, unreported
 }
 
 TEST_F(AudioHarmonyTest, TheSameSoundFiveTimesSoundsFourTimesInOneChannel) {

@@ -134,13 +134,15 @@ TEST_F(HeadlessHarmonyTest, TheRecordingHoldsEachSoundAtItsVolumeBalanceAndTempo
 
 TEST_F(HeadlessHarmonyTest, SoundsEndAndMusicAdvancesAndLoopsOnTheVirtualClock) {
   Start(platform, "");
-  // Wave music of 2 s: whole seconds into it, and looped once past its end.
+  // Wave music of 2 s: whole seconds into it, and looped once past its end
+  // (which wave music does not report as played through).
   ASSERT_TRUE(HarmonyPlayMusic(folder.Write("theme.wav", test::ConstantWave(11025, 22050, 500))));
   RunTo(platform, 1500, 16.7);
   EXPECT_EQ(HarmonyMusicPosition(), 1);
-  EXPECT_FALSE(HarmonyHasMusicLooped());
+  EXPECT_FALSE(Harmony()->Wave()->Music().HasLooped());
   RunTo(platform, 3500, 16.7);
-  EXPECT_TRUE(HarmonyHasMusicLooped());
+  EXPECT_TRUE(Harmony()->Wave()->Music().HasLooped());
+  EXPECT_FALSE(HarmonyHasMusicLooped());
   EXPECT_EQ(HarmonyMusicPosition(), 1);
   EXPECT_TRUE(HarmonyIsMusicPlaying());
 
@@ -152,8 +154,8 @@ TEST_F(HeadlessHarmonyTest, SoundsEndAndMusicAdvancesAndLoopsOnTheVirtualClock) 
   RunTo(platform, 3760, 16.7);
   EXPECT_FALSE(channel.IsPlaying());
 
-  // MP3 music of 3 s (250 frames of 384 samples at 32 kHz) loops likewise;
-  // the wave music that looped before it counts no more.
+  // MP3 music of 3 s (250 frames of 384 samples at 32 kHz) loops likewise,
+  // and says so.
   ASSERT_TRUE(HarmonyPlayMusic(folder.Write("theme.mp3", test::MakeMpegLayer1(250))));
   RunTo(platform, 3760 + 2900, 16.7);
   EXPECT_EQ(HarmonyMusicPosition(), 2);
