@@ -285,12 +285,6 @@ void TMidiPlayer::Play() {
       break;
     }
   }
-  // The tempo the song has reached when it first passes the loop point.
-  loop_tempo_ = tempo_;
-  for (int i = 0; i < loop_index_ && i < events_.Count(); ++i) {
-    const TMidiEvent& event = *events_.Get(i);
-    if (event.Tempo > 0) loop_tempo_ = event.Tempo;
-  }
   RecomputeDivisor();
   // Skip leading silence: start half a beat before the first note, loop
   // point or SysEx.
@@ -563,19 +557,11 @@ void TMidiPlayer::Reprice(int64_t tick, int64_t oldDivisor) {
 }
 
 void TMidiPlayer::LoopBack(const TMidiEvent& first) {
-  // What the last timer call bought past the end goes on from the loop
-  // point: no time is lost or gained at the seam. Past more than a whole
-  // loop (absurd tempos only), the whole loops are dropped.
-  const int64_t length = int64_t{end_tick_} - first.Tick;
-  const int64_t past_end = std::max<int64_t>(current_tick_ - end_tick_, 0) % length;
+  // The song goes on at the tempo it ended with, from the loop point itself:
+  // the time bought past the end is dropped.
   event_index_ = loop_index_;
-  current_tick_ = first.Tick + past_end;
-  if (tempo_ != loop_tempo_) {
-    const int64_t old_divisor = divisor_;
-    tempo_ = loop_tempo_;
-    RecomputeDivisor();
-    Reprice(first.Tick, old_divisor);
-  }
+  current_tick_ = first.Tick;
+  remainder_ = 0;
 }
 
 std::string TMidiPlayer::FileName() {

@@ -7,9 +7,9 @@
 //
 // Timing: every timer call buys one period's worth of song time, and the
 // part of it not yet spent on a whole tick carries over. A tempo change is
-// applied at its own tick, and a loop goes on from the loop point with what
-// was left past the end and the tempo in force there, so a song follows its
-// tempo map exactly however long it loops.
+// applied at its own tick. A loop starts afresh at the loop point, with no
+// carried time, and keeps the tempo the song ended with until the next tempo
+// event.
 //
 // Threads: the timer sends channel messages and applies tempo changes
 // itself. SysEx messages are handed to the main thread, which sends them in
@@ -160,7 +160,7 @@ class TMidiPlayer {
   // After a change of the divisor that takes effect at `tick`: the song
   // time bought past it at `oldDivisor` is spent again at the new one.
   void Reprice(int64_t tick, int64_t oldDivisor);
-  // Back to the loop point with the time bought past the end.
+  // Back to the loop point.
   void LoopBack(const TMidiEvent& first);
   [[nodiscard]] bool OnOwnerThread() const { return std::this_thread::get_id() == owner_thread_; }
 
@@ -180,8 +180,6 @@ class TMidiPlayer {
   int64_t tick_numerator_ = 0;
   int32_t tempo_ = 500000;
   int32_t divisor_ = 500000;
-  // The tempo in force at the loop index, set again at every loop.
-  int32_t loop_tempo_ = 500000;
   std::array<int16_t, 16> channel_volumes_{};
   std::array<int16_t, 16> channel_pans_{};
   int event_index_ = 0;

@@ -438,58 +438,86 @@ TEST_F(MidiPlayTest, ASongAllOnOneTickPlaysOnceInsteadOfRepeatingForEver) {
   EXPECT_EQ(NoteOnKeys(), (std::vector<int>{60, 64}));
 }
 
-TEST_F(MidiPlayTest, TenMinutesOfALoopingSongFollowItsTempoMapWithoutGapOrDrift) {
+TEST_F(MidiPlayTest, ALoopKeepsTheLastTempoAndStartsAtTheLoopTickWithNothingCarried) {
+  // 120 bpm up to tick 960, then 240 bpm: 1.92 ticks a millisecond, so the
+  // timer call that reaches the end has bought part of a tick past it.
+  TMidiTrackWriter track;
+  track.Tempo(0, 500000).NoteOn(0, 0, 60, 100).Controller(480, 0, 111, 0).Tempo(480, 250000);
+  track.NoteOff(0, 0, 60).EndOfTrack(1001);
+  Load(test::MakeMidiFile(480, {track}));
+  PlayPastStartUp();
+  int guard = 0;
+  while (!player->HasLooped() && ++guard < 5000) clock.Advance(1);
+  ASSERT_TRUE(player->HasLooped());
+  EXPECT_EQ(player->Tempo(), 250000);
+  EXPECT_EQ(player->Position(), 480);
+  for (int ms = 1; ms <= 5; ++ms) {
+    clock.Advance(1);
+    EXPECT_EQ(player->Position(), 480 + ms * 192 / 100) << ms << " ms after the loop";
+  }
+  EXPECT_EQ(player->Tempo(), 250000);
+}
+
+TEST_F(MidiPlayTest, TenMinutesOfALoopingSongFollowItsTempoMapAndStartEachLoopAfresh) {
   // Two minutes: 20 s at 120 bpm, 32 s at 150 bpm, 68 s at about 88 bpm and
   // a tick more, so that the end falls between two timer calls; a note on
-  // every beat. The loop point is 10 s in, where the first tempo is in force.
+  // every beat. The loop point is 10 s in: each loop starts there at the
+  // song's last tempo, about 88 bpm, until the change to 150 bpm, and the
+  // time bought past the end is dropped.
   struct TSegment {
     int64_t from, to, tempo;
   };
   const int64_t loop_tick = 9600, end_tick = 105601;
-  const std::vector<TSegment> tempo_map = {{0, 19200, 500000}, {19200, 57600, 400000}, {57600, end_tick, 680000}};
+  const std::vector<TSegment> first_map = {{0, 19200, 500000}, {19200, 57600, 400000}, {57600, end_tick, 680000}};
+  const std::vector<TSegment> loop_map = {
+      {loop_tick, 19200, 680000}, {19200, 57600, 400000}, {57600, end_tick, 680000}};
   TMidiTrackWriter conductor, notes;
   conductor.Tempo(0, 500000).Controller(loop_tick, 1, 111, 0).Tempo(19200 - loop_tick, 400000);
   conductor.Tempo(57600 - 19200, 680000).EndOfTrack(end_tick - 57600);
+  const auto key = [](int64_t tick) { return 40 + static_cast<int>(tick / 480 % 40); };
   for (int64_t tick = 0; tick < end_tick - 1; tick += 480) {
-    const int key = 40 + static_cast<int>(tick / 480 % 40);
-    notes.NoteOn(tick == 0 ? 0 : 240, 0, key, 100).NoteOff(240, 0, key);
+    notes.NoteOn(tick == 0 ? 0 : 240, 0, key(tick), 100).NoteOff(240, 0, key(tick));
   }
   notes.EndOfTrack();
   Load(test::MakeMidiFile(480, {conductor, notes}));
   ASSERT_EQ(player->EndTick(), end_tick);
 
-  // Song time from the tempo map alone, exactly: in 1/480 µs, the unit in
-  // which a tick at tempo T lasts T.
-  const auto song_time = [&](int64_t tick) {
+  // Song time of a pass from its first tick, exactly: in 1/480 µs, the unit
+  // in which a tick at tempo T lasts T.
+  const auto song_time = [](const std::vector<TSegment>& map, int64_t tick) {
     int64_t time = 0;
-    for (const TSegment& segment : tempo_map)
+    for (const TSegment& segment : map)
       time += (std::clamp(tick, segment.from, segment.to) - segment.from) * segment.tempo;
     return time;
   };
   const int64_t kMillisecond = 1000 * 480;
-  const int64_t first_pass = song_time(end_tick);
-  const int64_t loop_pass = first_pass - song_time(loop_tick);
-  // The tick at `time` of playing, looping from the end to the loop point.
-  const auto tick_at = [&](int64_t time) {
-    if (time >= first_pass) time = song_time(loop_tick) + (time - first_pass) % loop_pass;
-    for (const TSegment& segment : tempo_map) {
-      if (time < song_time(segment.to)) return segment.from + (time - song_time(segment.from)) / segment.tempo;
-    }
-    return end_tick;
+  const auto calls_until = [&](const std::vector<TSegment>& map, int64_t tick) {
+    return (song_time(map, tick) + kMillisecond - 1) / kMillisecond;
   };
 
-  // Each timer call after the start-up (140 ms) plays one millisecond: a
-  // note is due in the first call whose song time reaches it.
+  // Each timer call after the start-up (140 ms) plays one millisecond: an
+  // event is due in the first call whose song time reaches it. A loop pass
+  // starts in the call that reached the end of the pass before.
   constexpr int64_t kPlayed = 600000;
   std::vector<std::pair<int64_t, int>> expected;
-  for (int pass = 0;; ++pass) {
-    const int64_t pass_start = pass == 0 ? 0 : first_pass + (pass - 1) * loop_pass - song_time(loop_tick);
-    if (pass_start > kPlayed * kMillisecond) break;
+  int64_t expected_tick = -1;
+  for (int64_t pass = 0, pass_start = 0; pass_start <= kPlayed; ++pass) {
+    const std::vector<TSegment>& map = pass == 0 ? first_map : loop_map;
     for (int64_t tick = pass == 0 ? 0 : loop_tick; tick < end_tick - 1; tick += 480) {
-      const int64_t due = pass_start + song_time(tick);
-      const int64_t call = std::max<int64_t>(1, (due + kMillisecond - 1) / kMillisecond);
-      if (call <= kPlayed) expected.emplace_back(140 + call, 40 + static_cast<int>(tick / 480 % 40));
+      const int64_t call = std::max<int64_t>(1, pass_start + calls_until(map, tick));
+      if (call <= kPlayed) expected.emplace_back(140 + call, key(tick));
     }
+    const int64_t pass_end = pass_start + calls_until(map, end_tick);
+    if (kPlayed < pass_end) {
+      const int64_t time = (kPlayed - pass_start) * kMillisecond;
+      for (const TSegment& segment : map) {
+        if (time < song_time(map, segment.to)) {
+          expected_tick = segment.from + (time - song_time(map, segment.from)) / segment.tempo;
+          break;
+        }
+      }
+    }
+    pass_start = pass_end;
   }
 
   PlayPastStartUp();
@@ -500,10 +528,7 @@ TEST_F(MidiPlayTest, TenMinutesOfALoopingSongFollowItsTempoMapWithoutGapOrDrift)
   for (size_t i = 0; i < heard.size(); ++i) {
     ASSERT_EQ(heard[i], expected[i]) << "note " << i;
   }
-  // About 600 s = 120 s + 4 loops of 110 s + 40 s past the loop point: near
-  // song time 50 s, 30 s into the 150 bpm part.
-  EXPECT_EQ(player->Position(), tick_at(kPlayed * kMillisecond));
-  EXPECT_NEAR(player->Position(), 19200 + 30 * 1200, 10);
+  EXPECT_EQ(player->Position(), expected_tick);
   EXPECT_TRUE(player->HasLooped());
 }
 
