@@ -1,8 +1,11 @@
 // MP3 playback over mpg123, with MPEG audio frames our test code writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AudioTestSupport.h"
 #include "audio/MP3Player.h"
+#include "platform/MovieMaker.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 
 namespace zorv {
@@ -33,6 +36,32 @@ class MP3PlayerTest : public ::testing::Test {
 // 50 frames of 384 samples at 32 kHz: 0.6 s.
 constexpr int kFrames = 50;
 constexpr double kLength = static_cast<double>(kFrames * test::kMpegFrameSamples) / test::kMpegRate;
+
+TEST_F(MP3PlayerTest, EncodedFilesOfEachLayerAndRatePlayTheirTone) {
+  using testing::SoundKind;
+  struct Case {
+    const char* name;
+    SoundKind kind;
+    testing::ToneSpec tone;
+  };
+  const std::vector<Case> cases = {
+      {"layer III stereo 44.1 kHz", SoundKind::kMp3, {44100, 2, 440, 8000}},
+      {"layer III mono 22.05 kHz", SoundKind::kMp3, {22050, 1, 500, 8000}},
+      {"layer II stereo 48 kHz", SoundKind::kMp2, {48000, 2, 660, 8000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->PlayFromMemory(testing::MakeTestSound(c.kind, c.tone, 1.0));
+    device->Pull(4410);  // past the decoder's start-up
+    const std::vector<int16_t> middle = device->Pull(22050);
+    // A sine of amplitude 8000 on both sides.
+    EXPECT_NEAR(test::Rms(Side(middle, 0)), 8000 / std::sqrt(2.0), 400);
+    EXPECT_NEAR(test::Rms(Side(middle, 1)), 8000 / std::sqrt(2.0), 400);
+    EXPECT_NEAR(player->Position(), 0.6, 0.05);
+    EXPECT_FALSE(player->HasLooped());
+    player->Stop();
+  }
+}
 
 TEST_F(MP3PlayerTest, PlaysTheFileAndStartsOverAtItsEnd) {
   player->PlayFromMemory(test::MakeMpegLayer1(kFrames));

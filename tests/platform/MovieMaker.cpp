@@ -10,10 +10,12 @@ extern "C" {
 }
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -34,6 +36,93 @@ T* Need(T* pointer, const char* what) {
   return pointer;
 }
 
+// Sends one frame (or nullptr to finish) and writes what comes out.
+void EncodeInto(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVPacket* packet, AVFrame* frame) {
+  Check(avcodec_send_frame(codec, frame), "send frame");
+  for (;;) {
+    const int got = avcodec_receive_packet(codec, packet);
+    if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
+    Check(got, "receive packet");
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    Check(av_interleaved_write_frame(format, packet), "write packet");
+  }
+}
+
+// A stream of the sine tone: samples written up to a given one, the last
+// encoder frame padded with silence.
+struct ToneEncoder {
+  AVCodecContext* codec = nullptr;
+  AVStream* stream = nullptr;
+  AVFrame* frame = nullptr;
+  ToneSpec tone;
+  int64_t written = 0;
+
+  ~ToneEncoder() {
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+  }
+
+  void Open(AVFormatContext* format, AVCodecID id, const ToneSpec& spec) {
+    tone = spec;
+    const AVCodec* encoder = Need(avcodec_find_encoder(id), "no such sound encoder");
+    stream = Need(avformat_new_stream(format, nullptr), "new stream");
+    codec = Need(avcodec_alloc_context3(encoder), "codec context");
+    codec->sample_rate = spec.Rate;
+    av_channel_layout_default(&codec->ch_layout, spec.Channels);
+    codec->sample_fmt = AV_SAMPLE_FMT_NONE;
+    for (const AVSampleFormat* f = encoder->sample_fmts; f != nullptr && *f != AV_SAMPLE_FMT_NONE; ++f) {
+      if (*f == AV_SAMPLE_FMT_S16 || *f == AV_SAMPLE_FMT_S16P || *f == AV_SAMPLE_FMT_FLTP) {
+        codec->sample_fmt = *f;
+        break;
+      }
+    }
+    if (codec->sample_fmt == AV_SAMPLE_FMT_NONE) throw std::runtime_error("movie maker: no usable sample format");
+    codec->bit_rate = spec.Channels * 96000;
+    codec->time_base = AVRational{1, spec.Rate};
+    codec->flags |= AV_CODEC_FLAG_BITEXACT;  // no encoder version in the bytes
+    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    Check(avcodec_open2(codec, encoder, nullptr), "open sound encoder");
+    Check(avcodec_parameters_from_context(stream->codecpar, codec), "sound stream parameters");
+    stream->time_base = codec->time_base;
+    frame = Need(av_frame_alloc(), "frame");
+    frame->format = codec->sample_fmt;
+    frame->nb_samples = codec->frame_size > 0 ? codec->frame_size : 1024;
+    frame->sample_rate = spec.Rate;
+    Check(av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout), "channel layout");
+    Check(av_frame_get_buffer(frame, 0), "frame buffer");
+  }
+
+  [[nodiscard]] int16_t Sample(int64_t n) const {
+    return static_cast<int16_t>(std::lround(tone.Amplitude * std::sin(2 * M_PI * tone.Hertz * static_cast<double>(n) /
+                                                                      tone.Rate)));
+  }
+
+  // Whole encoder frames until `end` samples are written; samples from
+  // `last` on are silence.
+  void WriteUntil(AVFormatContext* format, AVPacket* packet, int64_t end, int64_t last) {
+    while (written < end) {
+      Check(av_frame_make_writable(frame), "writable frame");
+      for (int i = 0; i < frame->nb_samples; ++i) {
+        const int64_t n = written + i;
+        const int16_t value = n < last ? Sample(n) : 0;
+        for (int c = 0; c < tone.Channels; ++c) {
+          if (codec->sample_fmt == AV_SAMPLE_FMT_S16) {
+            reinterpret_cast<int16_t*>(frame->data[0])[i * tone.Channels + c] = value;
+          } else if (codec->sample_fmt == AV_SAMPLE_FMT_S16P) {
+            reinterpret_cast<int16_t*>(frame->extended_data[c])[i] = value;
+          } else {
+            reinterpret_cast<float*>(frame->extended_data[c])[i] = static_cast<float>(value) / 32768.0f;
+          }
+        }
+      }
+      frame->pts = written;
+      EncodeInto(format, codec, stream, packet, frame);
+      written += frame->nb_samples;
+    }
+  }
+};
+
 // Everything the encoder holds, freed in one place whatever fails.
 struct Encoder {
   AVFormatContext* format = nullptr;
@@ -43,9 +132,11 @@ struct Encoder {
   AVFrame* rgb = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
+  std::optional<ToneEncoder> sound;
 
   ~Encoder() {
     sws_freeContext(scaler);
+    sound.reset();
     av_packet_free(&packet);
     av_frame_free(&rgb);
     av_frame_free(&picture);
@@ -56,19 +147,24 @@ struct Encoder {
     }
   }
 
-  // Sends one frame (or nullptr to finish) and writes what comes out.
-  void Encode(AVFrame* frame) {
-    Check(avcodec_send_frame(codec, frame), "send frame");
-    for (;;) {
-      const int got = avcodec_receive_packet(codec, packet);
-      if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
-      Check(got, "receive packet");
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-      packet->stream_index = stream->index;
-      Check(av_interleaved_write_frame(format, packet), "write packet");
-    }
-  }
+  void Encode(AVFrame* frame) { EncodeInto(format, codec, stream, packet, frame); }
 };
+
+std::filesystem::path TemporaryPath(const char* extension) {
+  static std::atomic<int> counter{0};
+  // Several test programs may run at once: the name is unique to this one.
+  static const unsigned run = std::random_device{}();
+  return std::filesystem::temp_directory_path() /
+         ("zorv-movie-" + std::to_string(run) + "-" + std::to_string(counter++) + extension);
+}
+
+std::vector<uint8_t> ReadAndRemove(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+  std::filesystem::remove(path);
+  return bytes;
+}
 
 }  // namespace
 
@@ -141,18 +237,32 @@ void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::v
 }
 
 std::vector<uint8_t> MakeTestMovie(const MovieSpec& spec, const std::vector<int64_t>& stamps) {
-  static std::atomic<int> counter{0};
-  // Several test programs may run at once: the name is unique to this one.
-  static const unsigned run = std::random_device{}();
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("zorv-movie-" + std::to_string(run) + "-" + std::to_string(counter++) +
-                                                (spec.Kind == MovieKind::kMpeg1Mpg ? ".mpg" : ".avi"));
+  const std::filesystem::path path = TemporaryPath(spec.Kind == MovieKind::kMpeg1Mpg ? ".mpg" : ".avi");
   WriteTestMovie(path.string(), spec, stamps);
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  file.close();
-  std::filesystem::remove(path);
-  return bytes;
+  return ReadAndRemove(path);
+}
+
+std::vector<uint8_t> MakeTestSound(SoundKind kind, const ToneSpec& tone, double seconds) {
+  av_log_set_level(AV_LOG_QUIET);
+  const std::filesystem::path path = TemporaryPath(kind == SoundKind::kMp3 ? ".mp3" : ".mp2");
+  {
+    AVFormatContext* format = nullptr;
+    Check(avformat_alloc_output_context2(&format, nullptr, kind == SoundKind::kMp3 ? "mp3" : "mp2", path.string().c_str()),
+          "output context");
+    Encoder e;  // frees the context and the file whatever fails
+    e.format = format;
+    format->flags |= AVFMT_FLAG_BITEXACT;
+    e.packet = Need(av_packet_alloc(), "packet");
+    e.sound.emplace();
+    e.sound->Open(format, kind == SoundKind::kMp3 ? AV_CODEC_ID_MP3 : AV_CODEC_ID_MP2, tone);
+    Check(avio_open(&format->pb, path.string().c_str(), AVIO_FLAG_WRITE), "open file");
+    Check(avformat_write_header(format, nullptr), "write header");
+    const auto samples = static_cast<int64_t>(seconds * tone.Rate);
+    e.sound->WriteUntil(format, e.packet, samples, samples);
+    EncodeInto(format, e.sound->codec, e.sound->stream, e.packet, nullptr);
+    Check(av_write_trailer(format), "write trailer");
+  }
+  return ReadAndRemove(path);
 }
 
 std::vector<MovieFrame> DistinctFrames(int count) {

@@ -1,7 +1,8 @@
 // Test movies made with libavcodec's own encoders: a few frames, each split
 // into a left and a right half of solid colour, so that a test can tell the
 // frames apart, see which way round the picture is, and check where it
-// landed after scaling.
+// landed after scaling. The same library's encoders make MPEG audio files of
+// a sine tone.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +25,25 @@ enum class MovieKind {
   kMjpegAvi,  // motion JPEG in AVI
 };
 
+// A sine tone at a fixed level.
+struct ToneSpec {
+  int Rate = 44100;
+  int Channels = 1;
+  double Hertz = 440;
+  int Amplitude = 8000;  // of 32767
+};
+
 struct MovieSpec {
   MovieKind Kind = MovieKind::kMpeg1Mpg;
   int Width = 64, Height = 48;
   // MPEG-1 takes only its standard rates (24, 25, 30, 50, 60 ...).
   int FrameRate = 25;
   std::vector<MovieFrame> Frames;
+};
+
+enum class SoundKind {
+  kMp3,  // MPEG-1 Layer III behind an ID3v2 tag, as the mp3 muxer writes it
+  kMp2,  // bare MPEG-1 Layer II frames
 };
 
 // Encodes the movie into a file; throws std::runtime_error on failure.
@@ -39,6 +53,10 @@ void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::v
 
 // The bytes of such a movie (written to and read back from a temporary file).
 std::vector<uint8_t> MakeTestMovie(const MovieSpec& spec, const std::vector<int64_t>& stamps = {});
+
+// `seconds` of the tone as an MPEG audio file; throws std::runtime_error on
+// failure.
+std::vector<uint8_t> MakeTestSound(SoundKind kind, const ToneSpec& tone, double seconds);
 
 // Frames of distinct colours: frame k has the k-th colour of a fixed list
 // on the left and its complement on the right.
