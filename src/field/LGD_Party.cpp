@@ -439,8 +439,8 @@ bool TLcfgParty::StartEventsAt(int32_t x, int32_t y, int trigger, bool actionKey
     TLcfgEventItem& event = *map.Events.Items(i);
     if (!event.Active || event.Page() == nullptr || event.X != x || event.Y != y) continue;
     if (sameLevel != (event.Layer == 1) || event.Trigger() != trigger) continue;
+    // Taken even when there is nothing to run: the key reaches no farther.
     event.Start();
-    if (!event.StartPending) continue;  // nothing to run
     event.StartedByActionKey = actionKey;
     EncounterPending = false;
     started = true;
