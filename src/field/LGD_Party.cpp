@@ -160,7 +160,8 @@ void TLcfgParty::ReadFromStream(TStreamReader& stream) {
   // Loading the map enters it afresh: the camera is centred and the walking
   // animation starts again. The record is the game as it was saved, so every
   // field is put back as it was read (the map state read next restores the
-  // matching scroll).
+  // matching scroll). Keeping the recentred camera would move a panned view
+  // and restart the animation of every loaded game.
   TStreamWriter fields;
   WriteChunks(fields, true);
   std::vector<TRawChunk> unknown = std::move(UnknownChunks());
