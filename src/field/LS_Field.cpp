@@ -140,10 +140,11 @@ bool TLcfFieldScene::CarryOutPartyMove() {
   TLcfgParty* player = World().Party;
   if (player == nullptr) return false;
   player->SetPosition(PartyMoveMap, PartyMoveX, PartyMoveY);
-  if (PartyMoveDirection >= 1 && PartyMoveDirection <= 4) {
+  if (PartyMoveDirection < 0) return true;
+  if (PartyMoveDirection <= 4 && PartyMoveDirection >= 1) {
     player->MoveDirection = static_cast<uint8_t>(PartyMoveDirection - 1);
-    player->UpdateFacing();
   }
+  player->UpdateFacing();
   return true;
 }
 

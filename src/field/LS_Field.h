@@ -64,7 +64,8 @@ class TLcfFieldScene final : public TLcfScene {
   // update (a parallel script moving the vehicle the party is aboard).
   // Loading that map frees the event list, so the move waits until the
   // event's update has returned; the old map's remaining events are then
-  // not updated in that frame. Direction as for `RequestTeleport`.
+  // not updated in that frame. Direction 1 to 4 as for `RequestTeleport`;
+  // the facing then follows the move direction, except for -1.
   void RequestPartyMove(int32_t mapId, int32_t x, int32_t y, int32_t direction);
   // Carries out a requested party move; true when there was one.
   bool CarryOutPartyMove();

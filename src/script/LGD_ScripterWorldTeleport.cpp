@@ -96,7 +96,8 @@ void VehicleLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
   const int32_t map = direct ? line.Arg(2) : Variable(line.Arg(2));
   const int32_t x = direct ? line.Arg(3) : Variable(line.Arg(3));
   const int32_t y = direct ? line.Arg(4) : Variable(line.Arg(4));
-  const int32_t direction = direct && line.ArgCount() >= 6 ? line.Arg(5) : 0;
+  // -1: by variables, the facing stays.
+  const int32_t direction = !direct ? -1 : line.ArgCount() >= 6 ? line.Arg(5) : 0;
   // Taking the party to another map frees the map's events, the one whose
   // parallel script runs this among them: the field does it once that
   // event's update has returned.
@@ -107,7 +108,10 @@ void VehicleLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
     return;
   }
   character->SetPosition(map, x, y);
-  TurnTo(*character, direction);
+  if (!direct) return;
+  // By numbers the facing follows the move direction, given or not.
+  if (direction >= 1 && direction <= 4) character->MoveDirection = static_cast<uint8_t>(direction - 1);
+  character->UpdateFacing();
 }
 
 void EventLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
