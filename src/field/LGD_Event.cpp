@@ -48,7 +48,9 @@ void TLcfgEventItem::Clear() {
   if (reading_saved_) {
     // The fields the writer always writes keep the map file's and the
     // page's values, for a record that lacks them anyway; the others take
-    // the plain values that a missing chunk stands for.
+    // the plain values that a missing chunk stands for. (The page's values
+    // would change a saved event that had been set back to a plain value:
+    // the loaded game would not go on as the saved one did.)
     const int32_t map_id = MapID, x = X, y = Y, speed = MoveSpeed;
     const auto direction = MoveDirection, facing = Facing, layer = Layer, animation = AnimationType;
     TLcfgCharacter::Clear();

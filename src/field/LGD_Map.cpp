@@ -262,8 +262,8 @@ int32_t TLcfgMap::EventTileAt(int32_t x, int32_t y, int32_t excludeId) const {
   for (int i = 0; i < Events.Count(); ++i) {
     const TLcfgEventItem& event = *Events.Items(i);
     // The position first: it rules out nearly every event. An erased event
-    // is not there any more, not even as an obstacle.
-    if (event.X != x || event.Y != y || !event.Active || event.EffectiveThrough) continue;
+    // still shows its tile to the passage; only through takes it out.
+    if (event.X != x || event.Y != y || event.EffectiveThrough) continue;
     if (event.Layer != 0 || !event.CharSetName.empty() || event.ID == excludeId) continue;
     tile = event.TileId();
   }
@@ -280,8 +280,7 @@ TLcfgMap::TStepLook TLcfgMap::LookAtStep(bool fromTile, int32_t sourceX, int32_t
     if (!atSource && !atDestination) continue;
     if (atDestination && &event != &mover) look.DestinationTaken = true;
     // The tile-like events below the hero, as EventTileAt takes them.
-    if (!event.Active || event.EffectiveThrough || event.Layer != 0 || !event.CharSetName.empty() ||
-        event.ID == mover.ID) {
+    if (event.EffectiveThrough || event.Layer != 0 || !event.CharSetName.empty() || event.ID == mover.ID) {
       continue;
     }
     if (atSource) look.SourceTile = event.TileId();

@@ -48,6 +48,8 @@ void TLcfgPanorama::ReadFromStream(TStreamReader& stream) {
   const TLcfgMap* map = World().Map;
   const int32_t scrollX = map != nullptr ? map->ScrollX : 0, scrollY = map != nullptr ? map->ScrollY : 0;
   Load(scrollX, scrollY);
+  // Placed at the map's scroll, not left at cleared offsets: a panorama
+  // that scrolls with the map would jump on loading.
   Place(scrollX, scrollY);
 }
 

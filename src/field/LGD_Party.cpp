@@ -160,7 +160,8 @@ void TLcfgParty::ReadFromStream(TStreamReader& stream) {
   // Loading the map enters it afresh: the camera is centred and the walking
   // animation starts again. The record is the game as it was saved, so every
   // field is put back as it was read (the map state read next restores the
-  // matching scroll).
+  // matching scroll). Keeping the recentred camera would move a panned view
+  // and restart the animation of every loaded game.
   TStreamWriter fields;
   WriteChunks(fields, true);
   std::vector<TRawChunk> unknown = std::move(UnknownChunks());
@@ -439,8 +440,8 @@ bool TLcfgParty::StartEventsAt(int32_t x, int32_t y, int trigger, bool actionKey
     TLcfgEventItem& event = *map.Events.Items(i);
     if (!event.Active || event.Page() == nullptr || event.X != x || event.Y != y) continue;
     if (sameLevel != (event.Layer == 1) || event.Trigger() != trigger) continue;
+    // Taken even when there is nothing to run: the key reaches no farther.
     event.Start();
-    if (!event.StartPending) continue;  // nothing to run
     event.StartedByActionKey = actionKey;
     EncounterPending = false;
     started = true;

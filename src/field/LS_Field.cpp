@@ -51,6 +51,8 @@ void TLcfFieldScene::Reset() {
   ForceDraw = false;
   SaveSceneWithoutFade = false;
   Battle = TLcfgBattleSetup{};
+  PartyMovePending = false;
+  PartyMoveMap = PartyMoveX = PartyMoveY = PartyMoveDirection = 0;
 }
 
 void TLcfFieldScene::CloseMessageWindow() {
@@ -73,10 +75,13 @@ void TLcfFieldScene::Update() {
     for (int i = 0; i < map->CharacterCount(); ++i) map->CharacterAt(i)->UpdatedThisFrame = false;
   }
   if (World().CommonEvents != nullptr) World().CommonEvents->UpdateParallel();
+  CarryOutPartyMove();
   if (TLcfgMap* map = World().Map) {
     // Counted again each time: an event's script may change the list.
     for (int i = 0; i < map->CharacterCount(); ++i) {
       if (TLcfgCharacter* character = map->CharacterAt(i)) character->Update();
+      // The characters left belong to the map the party has just left.
+      if (CarryOutPartyMove()) break;
     }
   }
   if (window != nullptr && window->IsSetUp()) window->Update();
@@ -84,6 +89,7 @@ void TLcfFieldScene::Update() {
   UpdateScreenEffects();
   World().Host->UpdateMapInterpreter();
   UpdatePanorama();
+  CarryOutPartyMove();
   ProcessTeleport();
   if (window != nullptr && window->CloseState() == 7) ForceDraw = true;
   TLcfgSystem* system = game.System;
@@ -111,9 +117,35 @@ void TLcfFieldScene::UpdateMapOnce() {
     for (int i = 0; i < map->Events.Count(); ++i) map->Events.Items(i)->UpdatedThisFrame = false;
   }
   if (World().CommonEvents != nullptr) World().CommonEvents->UpdateParallel();
+  if (CarryOutPartyMove()) return;
   if (map != nullptr) {
-    for (int i = 0; i < map->Events.Count(); ++i) map->Events.Items(i)->Update();
+    for (int i = 0; i < map->Events.Count(); ++i) {
+      map->Events.Items(i)->Update();
+      if (CarryOutPartyMove()) return;
+    }
   }
+}
+
+void TLcfFieldScene::RequestPartyMove(int32_t mapId, int32_t x, int32_t y, int32_t direction) {
+  PartyMovePending = true;
+  PartyMoveMap = mapId;
+  PartyMoveX = x;
+  PartyMoveY = y;
+  PartyMoveDirection = direction;
+}
+
+bool TLcfFieldScene::CarryOutPartyMove() {
+  if (!PartyMovePending) return false;
+  PartyMovePending = false;
+  TLcfgParty* player = World().Party;
+  if (player == nullptr) return false;
+  player->SetPosition(PartyMoveMap, PartyMoveX, PartyMoveY);
+  if (PartyMoveDirection < 0) return true;
+  if (PartyMoveDirection <= 4 && PartyMoveDirection >= 1) {
+    player->MoveDirection = static_cast<uint8_t>(PartyMoveDirection - 1);
+  }
+  player->UpdateFacing();
+  return true;
 }
 
 // --- Teleports -----------------------------------------------------------------

@@ -60,6 +60,15 @@ class TLcfFieldScene final : public TLcfScene {
   void CheckPartyDefeated();
   // One update of the map events and common events without the player.
   void UpdateMapOnce();
+  // Asks for the party to be moved to another map from inside an event's
+  // update (a parallel script moving the vehicle the party is aboard).
+  // Loading that map frees the event list, so the move waits until the
+  // event's update has returned; the old map's remaining events are then
+  // not updated in that frame. Direction 1 to 4 as for `RequestTeleport`;
+  // the facing then follows the move direction, except for -1.
+  void RequestPartyMove(int32_t mapId, int32_t x, int32_t y, int32_t direction);
+  // Carries out a requested party move; true when there was one.
+  bool CarryOutPartyMove();
 
   // The special condition a random encounter on terrain `terrainId` gets.
   [[nodiscard]] static int32_t RollBattleCondition(int32_t terrainId);
@@ -78,6 +87,11 @@ class TLcfFieldScene final : public TLcfScene {
   // it sets this before switching the scene.
   bool SaveSceneWithoutFade = false;
   TLcfgBattleSetup Battle;
+  bool PartyMovePending = false;
+  int32_t PartyMoveMap = 0;
+  int32_t PartyMoveX = 0;
+  int32_t PartyMoveY = 0;
+  int32_t PartyMoveDirection = 0;
 
  private:
   struct TDrawnCharacter {

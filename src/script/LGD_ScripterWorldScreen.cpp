@@ -200,7 +200,12 @@ void ErasePicture(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, c
 void MapAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   TLcfgScreen* screen = World().Screen;
   if (screen == nullptr) return;
-  const int32_t target = line.Arg(1) == kThisEventId ? frame.EventID : line.Arg(1);
+  int32_t target = line.Arg(1);
+  if (target == kThisEventId) {
+    // The running event's own, which must be there (a common event has none).
+    if (World().Map == nullptr) throw ELcfError("Event script referenced an event that does not exist.");
+    target = World().Map->Events.Get(frame.EventID).ID;
+  }
   screen->ShowMapAnimation(line.Arg(0), false, line.Arg(3) != 0, target);
   if (line.Arg(2) != 0) {
     const int64_t frames = int64_t{2} * DataBase().Animations.Get(line.Arg(0)).FrameCount();

@@ -67,10 +67,9 @@ void ScreenTransition(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*
   const int32_t slot = line.Arg(0);
   if (slot < 0 || slot >= kSystemTransitionRoleCount) return;
   const int32_t kind = line.Arg(1);
-  // A kind the transitions do not know would hold the screen for a whole
-  // transition showing nothing.
-  if ((kind < 0 || kind > kTransitionNone) && kind != kDataBaseTransition) return;
-  // 255 is stored as it is, and reads as the database's.
+  // The setting is a byte: a kind the transitions do not know is stored
+  // as well; 255 reads as the database's.
+  if (kind < 0 || kind > kDataBaseTransition) return;
   System().SetTransition(static_cast<TSystemTransitionRole>(slot), static_cast<uint8_t>(kind));
 }
 

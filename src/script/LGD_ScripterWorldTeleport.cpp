@@ -83,21 +83,35 @@ void EnterOrLeaveVehicle(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*fra
   if (TLcfgParty* player = World().Party) player->TryVehicle();
 }
 
-void VehicleLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
+void VehicleLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, const TLcfEventScriptLine& line) {
   const int32_t vehicle = line.Arg(0);
   if (vehicle < 0 || vehicle > 2) return;
   TLcfgCharacter* character = World().Ships[vehicle];
   // Aboard, the vehicle goes where the party goes.
-  if (const TLcfgParty* party = World().Party; party != nullptr && party->Aboard && party->VehicleKind == vehicle + 1) {
-    character = World().Party;
-  }
+  TLcfgParty* party = World().Party;
+  const bool aboard = party != nullptr && party->Aboard && party->VehicleKind == vehicle + 1;
+  if (aboard) character = party;
   if (character == nullptr) return;
-  if (line.Arg(1) != 0) {
-    character->SetPosition(Variable(line.Arg(2)), Variable(line.Arg(3)), Variable(line.Arg(4)));
+  const bool direct = line.Arg(1) == 0;
+  const int32_t map = direct ? line.Arg(2) : Variable(line.Arg(2));
+  const int32_t x = direct ? line.Arg(3) : Variable(line.Arg(3));
+  const int32_t y = direct ? line.Arg(4) : Variable(line.Arg(4));
+  // -1: by variables, the facing stays.
+  const int32_t direction = !direct ? -1 : line.ArgCount() >= 6 ? line.Arg(5) : 0;
+  // Taking the party to another map frees the map's events, the one whose
+  // parallel script runs this among them: the field does it once that
+  // event's update has returned.
+  TLcfFieldScene* field = World().FieldScene;
+  if (aboard && map != party->MapID && field != nullptr &&
+      dynamic_cast<TLcfgRegularScripter*>(&scripter) != nullptr) {
+    field->RequestPartyMove(map, x, y, direction);
     return;
   }
-  character->SetPosition(line.Arg(2), line.Arg(3), line.Arg(4));
-  if (line.ArgCount() >= 6) TurnTo(*character, line.Arg(5));
+  character->SetPosition(map, x, y);
+  if (!direct) return;
+  // By numbers the facing follows the move direction, given or not.
+  if (direction >= 1 && direction <= 4) character->MoveDirection = static_cast<uint8_t>(direction - 1);
+  character->UpdateFacing();
 }
 
 void EventLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {

@@ -90,11 +90,30 @@ TEST_F(GameMapTest, BelowHeroTileEventsStandInForTheUpperTile) {
   EXPECT_EQ(map_.EventTileAt(5, 3, 0), 10004);
   EXPECT_FALSE(map_.TilePassable(5, 3, 0, 1)) << "the map's own upper tile stays";
 
-  Event(1).Active = false;
-  EXPECT_EQ(map_.EventTileAt(3, 3, 0), 0) << "an erased event is gone";
-  Event(1).Active = true;
-  Event(1).EffectiveThrough = true;
-  EXPECT_EQ(map_.EventTileAt(3, 3, 0), 0);
+}
+
+// Only the effective through flag takes a tile event out of the tile's
+// passage: an erased one still stands in for the upper tile, for the
+// passage test and for a character's step alike.
+TEST_F(GameMapTest, OnlyThroughTakesATileEventOutOfThePassage) {
+  struct Case {
+    bool active, through;
+    int32_t tile;
+  };
+  for (const Case c : {Case{true, false, 10002}, Case{false, false, 10002}, Case{true, true, 0}, Case{false, true, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "active " << c.active << ", through " << c.through);
+    NewMap(20, 15);
+    TLcfEventItem& shut = AddEvent(1, 3, 3);
+    shut.Pages.Find(1)->Layer = 0;
+    shut.Pages.Find(1)->CharSetIndex = 2;  // no side
+    AddEvent(2, 2, 3);
+    Enter(0, 0);
+    Event(1).Active = c.active;
+    Event(1).EffectiveThrough = c.through;
+    EXPECT_EQ(map_.EventTileAt(3, 3, 0), c.tile);
+    EXPECT_EQ(map_.TilePassable(3, 3, 0, 1), c.tile == 0);
+    EXPECT_EQ(Event(2).CanMove(2, 3, 3, 3), c.tile == 0) << "a step from the left";
+  }
 }
 
 TEST_F(GameMapTest, SubstitutionChainsAndChangesPassage) {

@@ -118,6 +118,46 @@ TEST_F(PlayerMoveTest, TheActionKeyReachesAcrossUpToThreeCounterTiles) {
   }
 }
 
+// An event the action key finds is taken even when starting it does
+// nothing: it is marked as started by the key, the pending encounter is
+// off, and the key reaches no farther across a counter.
+TEST_F(PlayerMoveTest, AnEventWhoseStartDoesNothingStillTakesTheActionKey) {
+  struct Case {
+    const char* what;
+    bool endLineOnly, alreadyPending;
+  };
+  for (const Case c : {Case{"a script of only the end line", true, false}, Case{"already pending", false, true}}) {
+    SCOPED_TRACE(c.what);
+    NewMap(20, 15);
+    Upper(10, 9, kUpperCounter);
+    AddEvent(1, 10, 10, TLcfEventTrigger::ActionKey, 0);  // under the player
+    AddEvent(2, 10, 9, TLcfEventTrigger::ActionKey, 1);   // in front, on the counter
+    AddEvent(3, 10, 8, TLcfEventTrigger::ActionKey, 1);   // beyond the counter
+    if (c.endLineOnly) {
+      for (int32_t id : {1, 2}) {
+        TLcfEventScriptList& script = file_.Events.Find(id)->Pages.Find(1)->Script;
+        script.Clear();
+        script.Append(kEnd, 0, "", {});
+      }
+    }
+    Enter(1, 10, 10);
+    player_->MoveDirection = player_->Facing = kDirectionUp;
+    if (c.alreadyPending) Event(1).StartPending = Event(2).StartPending = true;
+
+    player_->EncounterPending = true;
+    player_->CheckUnder(0, true);
+    EXPECT_TRUE(Event(1).StartedByActionKey);
+    EXPECT_FALSE(player_->EncounterPending);
+
+    player_->EncounterPending = true;
+    player_->CheckFront(0, true);
+    EXPECT_TRUE(Event(2).StartedByActionKey);
+    EXPECT_FALSE(player_->EncounterPending);
+    EXPECT_FALSE(Event(3).StartPending) << "the key stops at the event in front";
+    EXPECT_EQ(Event(1).StartPending, c.alreadyPending);
+  }
+}
+
 TEST_F(PlayerMoveTest, TheActionKeyStartsAnEventBelowThePlayerButNotOneAboveAcrossTheTile) {
   AddEvent(1, 5, 5, TLcfEventTrigger::ActionKey, 0);
   AddEvent(2, 5, 4, TLcfEventTrigger::ActionKey, 2);

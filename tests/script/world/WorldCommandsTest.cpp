@@ -114,18 +114,22 @@ TEST_F(WorldCommandsTest, SystemSettingsPermissionsAndTheTeleportList) {
          EXPECT_EQ(system_.WindowBackground(), 1);
          EXPECT_EQ(system_.MessageFont(), 1);
        }},
-      {"transitions by slot; 255 is the database's; unknown kinds and slots change nothing",
+      {"transitions by slot; 255 is the database's; any other byte is stored; values beyond a byte and "
+       "unknown slots change nothing",
        [] {
          DataBase().System.BattleEndShow = 4;
          DataBase().System.BattleStartErase = 6;
+         DataBase().System.BattleStartShow = 7;
        },
        {Do(kScreenTransition, {0, 5}), Do(kScreenTransition, {1, 20}), Do(kScreenTransition, {5, 3}),
-        Do(kScreenTransition, {5, 255}), Do(kScreenTransition, {2, 77}), Do(kScreenTransition, {6, 3})},
+        Do(kScreenTransition, {5, 255}), Do(kScreenTransition, {2, 77}), Do(kScreenTransition, {3, 300}),
+        Do(kScreenTransition, {3, -1}), Do(kScreenTransition, {6, 3})},
        [this] {
          EXPECT_EQ(system_.Transition(TSystemTransitionRole::TeleportErase), 5);
          EXPECT_EQ(system_.Transition(TSystemTransitionRole::TeleportShow), kTransitionNone);
          EXPECT_EQ(system_.Transition(TSystemTransitionRole::BattleEndShow), 4);
-         EXPECT_EQ(system_.Transition(TSystemTransitionRole::BattleStartErase), 6);
+         EXPECT_EQ(system_.Transition(TSystemTransitionRole::BattleStartErase), 77);
+         EXPECT_EQ(system_.Transition(TSystemTransitionRole::BattleStartShow), 7);
        }},
       {"teleport list and escape location",
        nullptr,
@@ -218,6 +222,21 @@ TEST_F(WorldCommandsTest, PositionsTilesAndMapSettings) {
          EXPECT_EQ(ships_[1]->Y, 9);
          EXPECT_EQ(ships_[2]->X, 1);
          EXPECT_EQ(ships_[2]->Y, 1);
+       }},
+      {"set by numbers, a vehicle faces its move direction also without a direction; by variables it keeps "
+       "its facing",
+       [this] {
+         for (int kind : {0, 1}) {
+           ships_[kind]->MoveDirection = kDirectionRight;
+           ships_[kind]->Facing = kDirectionUp;
+         }
+       },
+       {Do(kVehicleLocation, {0, 0, 1, 5, 6}), SetVar(1, 1), Do(kVehicleLocation, {1, 1, 1, 1, 1})},
+       [this] {
+         EXPECT_EQ(ships_[0]->X, 5);
+         EXPECT_EQ(ships_[0]->Facing, kDirectionRight);
+         EXPECT_EQ(ships_[1]->X, 1);
+         EXPECT_EQ(ships_[1]->Facing, kDirectionUp);
        }},
       {"the vehicle the party is aboard moves with the party",
        [this] {
@@ -400,6 +419,22 @@ TEST_F(WorldCommandsTest, EndEventProcessingReadsTheReservedVariable) {
   EXPECT_TRUE(Run({SetVar(kVariableEndAction, 3), Do(kEndEventProcessing), Trace(3)}));
   EXPECT_TRUE(Traced().empty());
   EXPECT_EQ(opened, 1);
+}
+
+// "This event" names the running event's own; a common event has none,
+// which is the error even before the animation is looked up.
+TEST_F(WorldCommandsTest, AMapAnimationOnThisEventFromACommonEventRaisesTheEventError) {
+  NewGame(nullptr);
+  TLcfEventScriptList script;
+  script.Append(Do(kMapAnimation, {99, 10005, 0, 0}));
+  script.Append(Cmd(kEnd, 0));
+  scripter_.Start(0, script);
+  try {
+    WorldFrame();
+    ADD_FAILURE() << "no error";
+  } catch (const ELcfError& error) {
+    EXPECT_STREQ(error.what(), "Event script referenced an event that does not exist.");
+  }
 }
 
 }  // namespace
