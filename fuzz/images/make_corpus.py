@@ -98,6 +98,17 @@ def main():
     ops += num(32, 0) + bytes([200])
     write("draw", "ops.bin", head + ops + bytes([0xFF]))
 
+    # Zooms far beyond any board, as a picture saved with a magnification of
+    # 1e20 percent gives: a million (a whole 32-bit number) times 1e12.
+    opaque = bytes([16, 12, 0]) + num(255, 200) + b"".join(num(v) for v in (100, 100, 100, 100, 0, 0, 0, 0))
+    opaque += num(0) + num(100) + bytes([20, 20])
+    huge_zoom = num(1000000, 250) + bytes([240])
+    centre_and_source = num(24) + num(20) + num(0) + num(0) + num(16) + num(12) + num(8) + num(6)
+    write("draw", "rotate-huge-zoom.bin",
+          opaque + bytes([0, 3]) + centre_and_source + num(10) + huge_zoom + bytes([0xFF]))
+    write("draw", "wave-huge-zoom.bin",
+          opaque + bytes([0, 4]) + centre_and_source + num(3) + num(32) + num(0) + huge_zoom + bytes([0xFF]))
+
 
 if __name__ == "__main__":
     main()

@@ -24,6 +24,10 @@ int64_t Modulo(int64_t value, int64_t size) {
 
 int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
+int32_t ClampMagnification(int32_t percent) {
+  return std::clamp(percent, -kMaxPictureMagnification, kMaxPictureMagnification);
+}
+
 int OpacityOf(double transparency) { return std::clamp(RoundHalfEven(255 - transparency * 255 / 100), 0, 255); }
 
 }  // namespace
@@ -76,7 +80,7 @@ void TLcfgPictureItem::ShowPicture(const TLcfgPictureShow& show) {
   StartX = X = show.X;
   StartY = Y = show.Y;
   Fixed = show.Fixed;
-  Magnification = show.Magnification;
+  Magnification = ClampMagnification(show.Magnification);
   TopTransparency = show.TopTransparency;
   BottomTransparency = show.BottomTransparency;
   TransparentColor = show.TransparentColor;
@@ -88,7 +92,7 @@ void TLcfgPictureItem::ShowPicture(const TLcfgPictureShow& show) {
   EffectStrength = show.Effect == kPictureEffectNone ? 0 : show.EffectStrength;
   TargetX = X;
   TargetY = Y;
-  TargetMagnification = show.Magnification;
+  TargetMagnification = ClampMagnification(show.Magnification);
   TargetTopTransparency = show.TopTransparency;
   TargetBottomTransparency = show.BottomTransparency;
   TargetRed = show.Red;
@@ -113,7 +117,7 @@ void TLcfgPictureItem::MovePicture(const TLcfgPictureMove& move) {
     TargetX = move.X;
     TargetY = move.Y;
   }
-  TargetMagnification = move.Magnification;
+  TargetMagnification = ClampMagnification(move.Magnification);
   TargetTopTransparency = move.TopTransparency;
   TargetBottomTransparency = move.BottomTransparency;
   TargetRed = move.Red;
@@ -132,6 +136,12 @@ void TLcfgPictureItem::MovePicture(const TLcfgPictureMove& move) {
   }
   // A negative duration counts as none.
   MoveFrames = std::max(move.Frames, 0);
+}
+
+void TLcfgPictureItem::KeepInRange() {
+  constexpr double kMax = kMaxPictureMagnification;
+  Magnification = std::isnan(Magnification) ? 100 : std::clamp(Magnification, -kMax, kMax);
+  TargetMagnification = ClampMagnification(TargetMagnification);
 }
 
 void TLcfgPictureItem::ErasePicture() {
@@ -294,6 +304,7 @@ void TLcfgPicture::ReadFromStream(TStreamReader& stream) {
       const auto id = static_cast<int32_t>(stream.ReadNumber());
       if (id >= 1 && id <= kPictureCount) {
         Picture(id).ReadFromStream(stream);
+        Picture(id).KeepInRange();
       } else {
         TLcfgSkippedItem skipped(id);
         skipped.ReadFromStream(stream);

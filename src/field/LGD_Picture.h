@@ -16,6 +16,10 @@ namespace zorv {
 class TLcfgScreen;
 
 inline constexpr int kPictureCount = 50;
+// Magnifications (percent) are kept within this, either way: a hundredfold
+// is far beyond any picture a game shows, and keeps the drawn box and its
+// arithmetic in range whatever a save or a command holds.
+inline constexpr int32_t kMaxPictureMagnification = 10000;
 // Picture effects.
 inline constexpr int32_t kPictureEffectNone = 0;
 inline constexpr int32_t kPictureEffectRotation = 1;
@@ -63,6 +67,10 @@ class TLcfgPictureItem : public TCatalogItem {
   // none for an empty name. Raises the loading error of a picture that
   // cannot be read.
   void LoadSheets();
+
+  // The magnifications back within +-kMaxPictureMagnification (one that is
+  // not a number counts as 100), as a save is read.
+  void KeepInRange();
 
   // One frame toward the targets.
   void Update();

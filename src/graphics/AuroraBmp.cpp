@@ -89,9 +89,10 @@ void TAuroraBmp::LoadFromBytes(std::span<const uint8_t> bytes) {
     colours = reader.U32LE();
     reader.Skip(header_size - 36);  // important colours and the rest of a longer header
   }
-  if (bit_count != 8 || (compression != kRgb && compression != kRle8)) {
-    throw EAuroraImageError("Unsupported BMP Image");
-  }
+  // Only 8-bit pictures become sheets; any other depth fails as a sheet
+  // refuses a bitmap that is not 8-bit, letter for letter.
+  if (bit_count != 8) throw EAuroraImageError("Inavlid image format");
+  if (compression != kRgb && compression != kRle8) throw EAuroraImageError("Unsupported BMP Image");
   const bool top_down = height < 0;
   if (width < 0 || (top_down && compression == kRle8)) throw EAuroraImageError("Invalid BMP Image");
   if (top_down) height = -height;

@@ -11,8 +11,9 @@ namespace zorv {
 
 class TAuroraBmp : public TAuroraBitmap {
  public:
-  // Fails with "Invalid BMP Image" for a damaged file, "Unsupported BMP
-  // Image" for any other depth or compression (EAuroraImageError), "Image
+  // Fails with "Invalid BMP Image" for a damaged file, "Inavlid image
+  // format" (the sheet's text) for a depth other than 8 bits, "Unsupported
+  // BMP Image" for any other compression (EAuroraImageError), "Image
   // too large", or EAuroraReadError when uncompressed rows or an RLE8 code
   // are cut short. RLE8 data may end without its end-of-bitmap code; pixels
   // it does not reach are index 0. On failure the bitmap is unchanged.

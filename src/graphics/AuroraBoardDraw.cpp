@@ -896,8 +896,9 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
         }
       }
       const double margin = zoom + 2;
-      row_first = std::max(row_first, static_cast<int64_t>(std::floor(lowest - margin)));
-      row_last = std::min(row_last, static_cast<int64_t>(std::ceil(highest + margin)) + 1);
+      // At a zoom far beyond the board these lie beyond any integer.
+      row_first = std::max(row_first, TruncClamped(std::floor(lowest - margin)));
+      row_last = std::min(row_last, TruncClamped(std::ceil(highest + margin)) + 1);
       if (row_first >= row_last) return;
     }
   }
@@ -965,6 +966,11 @@ void TAuroraBoard::DrawWave(int cx, int cy, TAuroraSheet& sheet, const TRect& sr
                             int amplitude, int period, int phase, double zoom) {
   SyncBrightness(*this, sheet);
   if (period <= 0) return;
+  // Beyond this the box covers any board many times over and shows the same
+  // pixels; within it every length below stays far inside 64 bits, so the
+  // box, the rows and the clipping keep their proportions.
+  constexpr double kMaxZoom = 1 << 24;
+  zoom = std::min(zoom, kMaxZoom);
   const int64_t src_w = int64_t{srcRect.Right} - srcRect.Left, src_h = int64_t{srcRect.Bottom} - srcRect.Top;
   const int64_t left = cx - TruncClamped(halfWidth * zoom), right = cx + TruncClamped(halfWidth * zoom);
   const int64_t top = cy - TruncClamped(halfHeight * zoom), bottom = cy + TruncClamped(halfHeight * zoom);
@@ -1022,15 +1028,19 @@ void TAuroraBoard::DrawWave(int cx, int cy, TAuroraSheet& sheet, const TRect& sr
       const int64_t shift = shifts[j];
       int64_t first = first_of(shift), last = last_of(shift);
       if (first >= last) continue;
-      const int* map = columns.data() - (one_map ? low : first);
+      // Board column i of the box is entry i - base of the map. Indexed so,
+      // never through a pointer moved by `base`, which may lie a long way
+      // outside the map at a huge zoom.
+      const int64_t base = one_map ? low : first;
       if (!one_map) ScaledColumns(first, last, srcRect.Left, src_w, box_w, src_w - 1, sheet_w, columns.data());
+      const auto map = [&columns, base](int64_t i) { return columns[i - base]; };
       // Columns outside the sheet (or a transparent sheet's ink) are left
       // out; the map only grows.
-      while (first < last && map[first] < drawn.Left) ++first;
-      while (first < last && map[last - 1] >= drawn.Right) --last;
+      while (first < last && map(first) < drawn.Left) ++first;
+      while (first < last && map(last - 1) >= drawn.Right) --last;
       if (first >= last) continue;
       // One source column per board column, until the last one repeats.
-      const bool consecutive = src_w == box_w && map[last - 1] - map[first] == last - 1 - first;
+      const bool consecutive = src_w == box_w && map(last - 1) - map(first) == last - 1 - first;
       uint16_t* const out = Row(static_cast<int>(dest_top + j)) + (left + shift + first);
       // A row of an enlargement that repeats the one above it, source row,
       // shift and all, comes out the same when nothing of the board shows
@@ -1039,8 +1049,8 @@ void TAuroraBoard::DrawWave(int cx, int cy, TAuroraSheet& sheet, const TRect& sr
           previous_shift == shift && previous_first == first && previous_last == last) {
         std::memcpy(out, out - width_, static_cast<size_t>(last - first) * sizeof(uint16_t));
       } else {
-        MappedRun(rule, out, sheet.Row(static_cast<int>(source_row)), map + first, static_cast<int>(last - first),
-                  consecutive);
+        MappedRun(rule, out, sheet.Row(static_cast<int>(source_row)), columns.data() + (first - base),
+                  static_cast<int>(last - first), consecutive);
       }
       previous_row = j;
       previous_source = source_row;

@@ -5,6 +5,7 @@
 
 #include "assets/AssetLookup.h"
 #include "data/LD_Event.h"
+#include "data/TextEncoding.h"
 #include "graphics/GR_PictureFile.h"
 
 namespace zorv {
@@ -16,21 +17,32 @@ TLcfCharSetGraphic::TLcfCharSetGraphic(const TAssetLookup& assets) : assets_(&as
 TLcfCharSetGraphic::~TLcfCharSetGraphic() = default;
 
 int TLcfCharSetGraphic::AcquireSheet(const std::string& name) {
-  const int cached = IndexOfSheet(name);
-  if (cached >= 0) {
-    entries_[static_cast<size_t>(cached)].Used = true;
-    return cached;
+  std::string key = NameKey(name);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].Key == key) {
+      entries_[i].Used = true;
+      return static_cast<int>(i);
+    }
   }
   auto sheet = std::make_unique<TAuroraSheet>();
   sheet->SetSize(kSheetWidth, kSheetHeight);
-  sheet->LoadFromFile(FindPictureFile(*assets_, name, {"CharSet", "CharSet2"}), true);
-  entries_.push_back({name, std::move(sheet), true});
+  TAuroraSheet& loaded = *sheet;
+  entries_.push_back({name, std::move(key), std::move(sheet), true});
+  try {
+    loaded.LoadFromFile(FindPictureFile(*assets_, name, {"CharSet", "CharSet2"}), true);
+  } catch (...) {
+    loaded.Clear();
+    throw;
+  }
   return Count() - 1;
 }
 
+std::string TLcfCharSetGraphic::NameKey(std::string_view name) const { return FileNameKey(assets_->CodePage(), name); }
+
 int TLcfCharSetGraphic::IndexOfSheet(std::string_view name) const {
+  const std::string key = NameKey(name);
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].Name == name) return static_cast<int>(i);
+    if (entries_[i].Key == key) return static_cast<int>(i);
   }
   return -1;
 }

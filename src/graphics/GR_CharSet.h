@@ -37,14 +37,15 @@ class TLcfCharSetGraphic {
   ~TLcfCharSetGraphic();
 
   // The cache index of the sheet of `name`, marked used: a name already
-  // cached is not loaded again. Names are compared byte for byte, since two
-  // that differ only in letter case can name two files (the file lookup
-  // prefers the exact match). A new name gets a 288 x 256 sheet loaded from
-  // the "CharSet" folder, or from "CharSet2" when only that has it, appended
-  // at the end. A missing or unreadable picture raises its loading error and
-  // adds nothing.
+  // cached is not loaded again. Names match as the file lookup matches them,
+  // without regard to letter case, so "Hero" and "hero" share one sheet. A
+  // new name gets a 288 x 256 sheet, appended at the end, and then its
+  // picture from the "CharSet" folder, or from "CharSet2" when only that has
+  // it. A missing or unreadable picture raises its loading error once: its
+  // entry stays, blank, so that drawing the character every frame does not
+  // raise again.
   int AcquireSheet(const std::string& name);
-  // The cache index of a name, or -1.
+  // The cache index of a name (letter case ignored), or -1.
   [[nodiscard]] int IndexOfSheet(std::string_view name) const;
   // The sheet at a cache index (callers set its flash and screen tone);
   // throws std::out_of_range for an index outside the cache.
@@ -91,8 +92,12 @@ class TLcfCharSetGraphic {
   bool Grey = false;
 
  private:
+  // The key names are matched by, as the file lookup folds them.
+  [[nodiscard]] std::string NameKey(std::string_view name) const;
+
   struct TEntry {
     std::string Name;
+    std::string Key;
     std::unique_ptr<TAuroraSheet> Sheet;
     bool Used = false;
   };

@@ -173,8 +173,6 @@ void TLcfWindow::Refresh() {
     }
     RedrawItem(index, false);
   }
-  // The cursor stays in view rather than waiting for its next blink.
-  RedrawItem(cursor_, true);
 }
 
 void TLcfWindow::Release() {
@@ -343,7 +341,6 @@ void TLcfWindow::SetCursor(int index) {
   } else if (visible_rows_ > 0 && row >= top_row_ + visible_rows_) {
     SetTopRow(row - visible_rows_ + 1);
   }
-  RedrawItem(cursor_, true);
 }
 
 void TLcfWindow::SetTopRow(int row) {

@@ -62,7 +62,8 @@ class TLcfWindow {
   virtual void ComposeScroll();
   // Cursor movement of a one-column window with `CustomCursorFlag`.
   virtual void CustomCursor();
-  // Redraws every visible item.
+  // Redraws every visible item, the cursor's without it: the cursor comes
+  // back at its next blink.
   virtual void Refresh();
   // Frees the sheets: the window is no longer set up.
   virtual void Release();
@@ -90,7 +91,8 @@ class TLcfWindow {
   // when the window is active and `withCursor`, and copies the item's
   // contents over it. Items outside the visible rows are left alone.
   void RedrawItem(int index, bool withCursor);
-  // Moves the cursor (at most the last item) and scrolls it into view.
+  // Moves the cursor (at most the last item) and scrolls it into view; the
+  // cursor is drawn at its next blink.
   void SetCursor(int index);
   void SetTopRow(int row);
   void SetActive(bool active);

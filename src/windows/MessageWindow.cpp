@@ -208,8 +208,6 @@ void TLcfMessageWindow::AddLine(std::string_view text) {
 }
 
 void TLcfMessageWindow::AddChoice(std::string_view text) {
-  // A fifth row would lie below the window, out of the cursor's reach.
-  if (LineCount() >= kMaxLines) return;
   if (ItemCount == 0) SetTopMargin(LineCount() * kLineHeight + kTextTop);
   lines_.push_back("  " + std::string(text));
   ++ItemCount;
@@ -429,10 +427,8 @@ void TLcfMessageWindow::SetDigit(int index, int digit) {
 }
 
 void TLcfMessageWindow::HandleKeys() {
-  if (NumberDigits > 0 && !number_active_ && !InputEnabled()) {
-    SetUpNumberInput();
-    return;
-  }
+  // The keys of the frame that sets the input up count already.
+  if (NumberDigits > 0 && !number_active_ && !InputEnabled()) SetUpNumberInput();
   const TKeySet keys = TriggeredKeys();
   const bool decision = keys.Has(KeyDecision), cancel = keys.Has(KeyCancel);
   if (!InputEnabled()) {

@@ -50,8 +50,9 @@ class TLcfMessageWindow : public TLcfWindow {
   // ignored once four lines exist. A first line that begins with \$ shows
   // the gold window at once.
   void AddLine(std::string_view text);
-  // A choice below the text; the first choice moves the top margin below
-  // the lines so far. Ignored once four lines exist, like `AddLine`.
+  // A choice below the text, appended as a line and an item even when four
+  // lines exist (the window clips what falls below it); the first choice
+  // moves the top margin below the lines so far.
   void AddChoice(std::string_view text);
   // The gold window in the corner away from the message (field only).
   void ShowGold();

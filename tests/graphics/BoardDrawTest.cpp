@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -369,6 +371,40 @@ TEST_F(BoardDrawTest, DrawRotateZoomAndNothingForZoomZero) {
   board.DrawRotate(30, 20, sheet, sheet.BoundsRect(), 2, 2, 0, 2.0);  // each pixel 2 x 2 about the centre
   ExpectBoard(
       [](int x, int y) { return x >= 26 && x < 34 && y >= 16 && y < 24 ? 1 + (x - 26) / 2 + 4 * ((y - 16) / 2) : -1; });
+}
+
+TEST_F(BoardDrawTest, RotationAndWaveAtAnyZoomShowTheCentreOrNothing) {
+  MakeSheet(sheet, 16, 16);
+  // Far beyond the board every pixel shows the sheet around its centre.
+  const std::set<int> centre = {Idx(7, 7, 16), Idx(8, 7, 16), Idx(7, 8, 16), Idx(8, 8, 16)};
+  const struct {
+    const char* name;
+    double zoom;
+    bool drawn;
+  } cases[] = {{"1e6", 1e6, true},         {"1e18", 1e18, true}, {"1e300", 1e300, true},
+               {"infinity", INFINITY, true}, {"NaN", NAN, false},  {"-1e18", -1e18, false},
+               {"-infinity", -INFINITY, false}};
+  for (const auto& c : cases) {
+    for (const bool wave : {false, true}) {
+      SCOPED_TRACE(std::string(wave ? "wave" : "rotation") + " at zoom " + c.name);
+      Reset(board);
+      if (wave) {
+        board.DrawWave(30, 20, sheet, sheet.BoundsRect(), 8, 8, 0, 32, 9, c.zoom);
+      } else {
+        board.DrawRotate(30, 20, sheet, sheet.BoundsRect(), 8, 8, 37, c.zoom);
+      }
+      int drawn = 0, elsewhere = 0;
+      for (int y = 0; y < board.Height(); ++y) {
+        for (int x = 0; x < board.Width(); ++x) {
+          const int index = At(x, y);
+          drawn += index >= 0 ? 1 : 0;
+          elsewhere += index >= 0 && !centre.contains(index) ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(drawn, c.drawn ? 64 * 48 : 0);
+      EXPECT_EQ(elsewhere, 0);
+    }
+  }
 }
 
 // --- DrawWave -------------------------------------------------------------------------

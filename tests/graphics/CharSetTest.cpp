@@ -205,20 +205,59 @@ TEST_F(CharSetTest, SheetsAreLoadedOnceFromCharSetOrCharSet2) {
   EXPECT_THROW((void)cache.SheetAt(4), std::out_of_range);
 }
 
-TEST_F(CharSetTest, AMissingPictureRaisesAndAddsNothing) {
+TEST_F(CharSetTest, NamesMatchWithoutRegardToLetterCase) {
   TLcfCharSetGraphic cache(assets_);
-  cache.AcquireSheet("Hero");
-  for (const char* name : {"Nobody", "..\\rtp\\CharSet\\Package"}) {
+  EXPECT_EQ(cache.AcquireSheet("Hero"), 0);
+  EXPECT_EQ(cache.AcquireSheet("Extra"), 1);
+  // A file written after the first load is not read for another spelling.
+  Write("game", "CharSet/hero.xyz", TinyPicture(9));
+  for (const char* name : {"hero", "HERO", "hErO"}) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(cache.AcquireSheet(name), EAuroraFileOpenError);
-    EXPECT_EQ(cache.Count(), 1);
-    EXPECT_EQ(cache.IndexOfSheet(name), -1);
+    EXPECT_EQ(cache.AcquireSheet(name), 0);
+    EXPECT_EQ(cache.IndexOfSheet(name), 0);
   }
+  EXPECT_EQ(cache.AcquireSheet("EXTRA"), 1);
+  EXPECT_EQ(cache.Count(), 2);
+  EXPECT_EQ(cache.NameAt(0), "Hero");  // as first given
+  EXPECT_EQ(cache.SheetAt(0).Pixel(120, 200), picture_.At(120, 200));
+}
+
+TEST_F(CharSetTest, APictureThatFailsToLoadRaisesOnceAndStaysCachedBlank) {
   // A file that is there but no picture raises its decoder's error.
   test::WriteFileAt(folder_.PathOf("game"), "CharSet/Broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
   assets_.Invalidate();
-  EXPECT_ANY_THROW(cache.AcquireSheet("Broken"));
-  EXPECT_EQ(cache.Count(), 1);
+  TLcfCharSetGraphic cache(assets_);
+  cache.Transparent = false;  // even index 0 would show if anything were drawn
+  cache.AcquireSheet("Hero");
+  const struct {
+    const char* name;
+    bool open_error;  // else the decoder's error
+  } cases[] = {{"Nobody", true}, {"..\\rtp\\CharSet\\Package", true}, {"Broken", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int expected = cache.Count();
+    if (c.open_error) {
+      EXPECT_THROW(cache.AcquireSheet(c.name), EAuroraFileOpenError);
+    } else {
+      EXPECT_ANY_THROW(cache.AcquireSheet(c.name));
+    }
+    ASSERT_EQ(cache.Count(), expected + 1);
+    EXPECT_EQ(cache.IndexOfSheet(c.name), expected);
+    EXPECT_TRUE(cache.UsedAt(expected));
+    // The next frame's draw finds the entry and raises nothing.
+    EXPECT_NO_THROW(EXPECT_EQ(cache.AcquireSheet(c.name), expected));
+    TAuroraSheet& blank = cache.SheetAt(expected);
+    EXPECT_EQ(blank.Width(), 288);
+    EXPECT_EQ(blank.Height(), 256);
+    EXPECT_TRUE(blank.RectIsClear(blank.BoundsRect()));
+  }
+  // The blank sheet draws black cells (palette entry 0) like a cleared one.
+  cache.DrawCell(board_, 50, 60, 0, 0, 0, 0, cache.IndexOfSheet("Nobody"));
+  EXPECT_EQ(board_.Pixel(38, 28), 0);
+  cache.Transparent = true;
+  ClearBoard();
+  cache.DrawCell(board_, 50, 60, 0, 0, 0, 0, cache.IndexOfSheet("Broken"));
+  ExpectUntouchedOutside(0, -100);
 }
 
 // Builds the cache with `unused` sheets of earlier maps, then marks the

@@ -7,6 +7,7 @@
 #include "graphics/AuroraBmp.h"
 #include "graphics/AuroraImage.h"
 #include "graphics/AuroraPng.h"
+#include "graphics/AuroraSheet.h"
 #include "graphics/AuroraXyz.h"
 #include "graphics/ImageBuilders.h"
 
@@ -373,16 +374,27 @@ TEST(BmpTest, RefusesOtherKinds) {
   struct Case {
     const char* name;
     test::BmpHeader header;
+    const char* message;
   };
-  const Case unsupported[] = {{"24-bit", {2, 2, 24, 0, 0}},    {"4-bit", {2, 2, 4, 0, 16}},
-                              {"1-bit", {2, 2, 1, 0, 2}},      {"RLE4", {2, 2, 4, 2, 16}},
-                              {"bit fields", {2, 2, 8, 3, 0}}, {"16-bit", {2, 2, 16, 0, 0}}};
-  for (const Case& c : unsupported) {
+  // Another depth fails with the text a sheet gives a bitmap that is not
+  // 8-bit, misspelt as it is.
+  const Case refused[] = {{"24-bit", {2, 2, 24, 0, 0}, "Inavlid image format"},
+                          {"4-bit", {2, 2, 4, 0, 16}, "Inavlid image format"},
+                          {"1-bit", {2, 2, 1, 0, 2}, "Inavlid image format"},
+                          {"RLE4", {2, 2, 4, 2, 16}, "Inavlid image format"},
+                          {"16-bit", {2, 2, 16, 0, 0}, "Inavlid image format"},
+                          {"8-bit with bit fields", {2, 2, 8, 3, 0}, "Unsupported BMP Image"},
+                          {"8-bit with JPEG data", {2, 2, 8, 4, 0}, "Unsupported BMP Image"}};
+  for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     ExpectError<EAuroraImageError>(
-        [&] { TAuroraBmp().LoadFromBytes(test::BuildBmp(c.header, PaletteRgb(2), Bytes(64, 0))); },
-        "Unsupported BMP Image");
+        [&] { TAuroraBmp().LoadFromBytes(test::BuildBmp(c.header, PaletteRgb(2), Bytes(64, 0))); }, c.message);
   }
+  // And so through a sheet loading the file.
+  test::TempFolder folder;
+  const std::string path = folder.Write("Deep.bmp", test::BuildBmp({2, 2, 24, 0, 0}, {}, Bytes(16, 0)));
+  TAuroraSheet sheet;
+  ExpectError<EAuroraImageError>([&] { sheet.LoadFromFile(path, true); }, "Inavlid image format");
   ExpectError<EAuroraImageError>(
       [&] {
         TAuroraBmp().LoadFromBytes(Bytes{'G', 'I', 'F', '8', '9', 'a'});

@@ -68,13 +68,23 @@ TEST_F(MessageWindowTest, AddTimeCodesReplaceVariablesNamesAndNarrowSpaces) {
   EXPECT_EQ(window_->Line(0), "\\V[5]");
 }
 
-TEST_F(MessageWindowTest, AFifthLineIsIgnored) {
+TEST_F(MessageWindowTest, AFifthLineIsIgnoredButAChoiceIsAppended) {
   Open({"one", "two", "three", "four", "five"});
   ASSERT_EQ(window_->LineCount(), 4);
   EXPECT_EQ(window_->Lines().back(), "four");
-  window_->AddChoice("no room");
-  EXPECT_EQ(window_->LineCount(), 4);
-  EXPECT_EQ(window_->ItemCount, 0);
+  window_->AddChoice("below");
+  EXPECT_EQ(window_->LineCount(), 5);
+  EXPECT_EQ(window_->Line(4), "  below");
+  EXPECT_EQ(window_->ItemCount, 1);
+  EXPECT_EQ(window_->TopMargin(), 4 * 16 + 8);
+  // It is typed and chosen like any other.
+  int result = -1;
+  window_->ResultTarget = [&result](int choice) { result = choice; };
+  RunUntilInput();
+  ASSERT_TRUE(window_->InputEnabled());
+  Run(*window_, 1);
+  Press(Key::Return);
+  EXPECT_EQ(result, 0);
 }
 
 // --- Typing -----------------------------------------------------------------------
@@ -406,6 +416,35 @@ TEST_F(MessageWindowTest, NumberInputDigitsWrapAndStoreTheValue) {
     EXPECT_EQ(system_->GetVariable(7), c.value);
     EXPECT_EQ(sounds_, std::vector<TSystemSoundRole>({TSystemSoundRole::Decision}));
     EXPECT_GT(window_->CloseState(), 0);
+  }
+}
+
+TEST_F(MessageWindowTest, KeysOfTheFrameThatSetsUpNumberInputCount) {
+  const struct {
+    Key key;
+    int32_t value;
+    bool closes;
+  } cases[] = {{Key::Up, 107, false}, {Key::Down, 907, false}, {Key::Return, 7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    Open({"How many?"});
+    window_->NumberDigits = 3;
+    window_->NumberVariable = 7;
+    window_->NumberValue = 7;
+    system_->SetVariable(7, -1);
+    TypeAll();
+    Run(*window_, 1);  // the frame after the last character waits
+    ASSERT_FALSE(window_->NumberInputActive());
+    platform_.InjectKey(c.key, true);
+    NextFrame();
+    window_->Update();
+    platform_.InjectKey(c.key, false);
+    ASSERT_TRUE(window_->NumberInputActive());
+    EXPECT_EQ(window_->NumberValue, c.value);
+    EXPECT_EQ(window_->CloseState() > 0, c.closes);
+    EXPECT_EQ(system_->GetVariable(7), c.closes ? c.value : -1);
+    Run(*window_, 1);
+    window_->Release();
   }
 }
 

@@ -119,6 +119,42 @@ TEST_F(WindowTest, TheCursorBlinksOnlyWithInput) {
   EXPECT_EQ(CursorFrameAt(window, 0), -1);
 }
 
+TEST_F(WindowTest, RefreshAndSetCursorLeaveTheCursorToItsNextBlink) {
+  const struct {
+    const char* what;
+    void (*action)(TLcfWindow&);
+    int cursor, top_row;
+  } cases[] = {
+      {"refresh", [](TLcfWindow& w) { w.Refresh(); }, 0, 0},
+      {"cursor within the view", [](TLcfWindow& w) { w.SetCursor(2); }, 2, 0},
+      {"cursor below the view, which scrolls", [](TLcfWindow& w) { w.SetCursor(7); }, 7, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextListWindow window;
+    SetUpList(window, 100, 64, 10);  // 3 visible rows
+    window.SetInputEnabled(true);
+    Run(window, 3);  // the blink counter at 3
+    ASSERT_EQ(CursorFrameAt(window, 0), 0);
+    c.action(window);
+    ASSERT_EQ(window.Cursor(), c.cursor);
+    ASSERT_EQ(window.TopRow(), c.top_row);
+    const auto no_cursor = [&] {
+      for (int i = c.top_row; i < c.top_row + 3; ++i) {
+        if (CursorFrameAt(window, i) != -1) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(no_cursor()) << "right after";
+    for (int frame = 3; frame < 10; ++frame) {
+      Run(window, 1);
+      ASSERT_TRUE(no_cursor()) << "blink counter " << frame;
+    }
+    Run(window, 1);  // the tenth frame: the cursor's second picture
+    EXPECT_EQ(CursorFrameAt(window, c.cursor), 1);
+  }
+}
+
 TEST_F(WindowTest, AShortListWrapsAndALongOneStops) {
   TTextListWindow window;
   SetUpList(window, 100, 144, 5);  // 8 visible rows

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 
 #include "data/ChunkBytes.h"
@@ -109,6 +110,80 @@ TEST_F(ScreenTest, PictureChunksByHandAndTheListOfFifty) {
     EXPECT_EQ(pictures_.Count(), kPictureCount);
     EXPECT_FALSE(pictures_.Picture(2).Shown());
   }
+}
+
+TEST_F(ScreenTest, AHugeMagnificationFromASaveOrACommandIsClampedAndDrawsTheCentre) {
+  // 40 x 20: white above row 10, grey below.
+  WritePicture("Picture/Card.xyz",
+               IndexedPicture(
+                   40, 20, [](int, int y) { return static_cast<uint8_t>(y < 10 ? 255 : 128); }, GreyEntry));
+  enum TCover { kNothing, kPart, kWhole };
+  const struct {
+    const char* what;
+    int32_t effect;
+    double magnification, angle;
+    double clamped;
+    TCover cover;
+    bool halves;  // both halves show
+  } cases[] = {
+      {"rotated", kPictureEffectRotation, 1e20, 10, kMaxPictureMagnification, kWhole, true},
+      {"still, turned", kPictureEffectNone, 1e20, 30, kMaxPictureMagnification, kWhole, true},
+      // The rows clipped in proportion keep only the two rows above the
+      // middle.
+      {"rippled", kPictureEffectRipple, 1e20, 0, kMaxPictureMagnification, kWhole, false},
+      {"infinite", kPictureEffectRotation, INFINITY, 10, kMaxPictureMagnification, kWhole, true},
+      {"not a number: as shown", kPictureEffectRotation, NAN, 10, 100, kPart, true},
+      {"huge and negative: nothing drawn", kPictureEffectRotation, -1e20, 10, -kMaxPictureMagnification, kNothing,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TBytes list = ListBytes({{1, RecordBytes({TextChunk(1, "Card"), DoubleChunk(4, 160), DoubleChunk(5, 120),
+                                                    DoubleChunk(7, c.magnification), IntChunk(15, c.effect),
+                                                    DoubleChunk(16, 3), IntChunk(33, INT32_MAX),
+                                                    DoubleChunk(52, c.angle)})}});
+    TStreamReader reader(list);
+    pictures_.ReadFromStream(reader);
+    TLcfgPictureItem& picture = pictures_.Picture(1);
+    ASSERT_TRUE(picture.Shown());
+    EXPECT_EQ(picture.Magnification, c.clamped);
+    EXPECT_EQ(picture.TargetMagnification, kMaxPictureMagnification);
+    board_.Clear();
+    pictures_.Draw(board_, screen_.get());
+    // Magnified a hundredfold about its centre, the card covers the board.
+    int whites = 0, greys = 0;
+    for (int y = 0; y < board_.Height(); ++y) {
+      for (int x = 0; x < board_.Width(); ++x) {
+        const TRgb pixel = PixelAt(board_, x, y);
+        whites += pixel == kBoardWhite ? 1 : 0;
+        greys += pixel != kBoardBlack && pixel != kBoardWhite ? 1 : 0;
+      }
+    }
+    switch (c.cover) {
+      case kWhole:
+        EXPECT_EQ(whites + greys, 320 * 240);
+        break;
+      case kPart:
+        EXPECT_GT(whites + greys, 0);
+        EXPECT_LT(whites + greys, 320 * 240);
+        break;
+      case kNothing:
+        EXPECT_EQ(whites + greys, 0);
+        break;
+    }
+    EXPECT_EQ(whites > 0 && greys > 0, c.halves);
+  }
+
+  // The commands' magnifications are kept in the range too.
+  TLcfgPictureShow show{"Card"};
+  show.Magnification = INT32_MAX;
+  pictures_.Picture(2).ShowPicture(show);
+  EXPECT_EQ(pictures_.Picture(2).Magnification, kMaxPictureMagnification);
+  EXPECT_EQ(pictures_.Picture(2).TargetMagnification, kMaxPictureMagnification);
+  TLcfgPictureMove move;
+  move.Magnification = INT32_MIN;
+  pictures_.Picture(2).MovePicture(move);
+  EXPECT_EQ(pictures_.Picture(2).TargetMagnification, -kMaxPictureMagnification);
 }
 
 TEST_F(ScreenTest, ThePanoramaHasNoChunksAndLoadsItsPictureWhenRead) {
