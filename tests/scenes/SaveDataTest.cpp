@@ -321,7 +321,9 @@ TEST_F(SaveTest, TheSlotQueryShowsWhatASlotHolds) {
   // As the frame answers the system state's slot query.
   testing::TTestSystemHost host;
   host.QuerySaveSlotAnswer = [this](int slot) { return save_->SlotSummary(slot); };
-  host.OnSetSlotHeroName = [this](const std::string& name) { save_->Heroes().Get(99).SetName(name); };
+  host.OnSetSlotHeroName = [this](const std::string& name) {
+    if (TLcfgPlayerItem* hero = save_->Heroes().Find(99)) hero->SetName(name);
+  };
   PlayALittle();
   save_->SaveGame(4);
   save_->ResetAll();
@@ -340,15 +342,14 @@ TEST_F(SaveTest, TheSlotQueryShowsWhatASlotHolds) {
   System().SetVariable(kVariableSlotQuery, 9);
   EXPECT_EQ(System().GetVariable(kVariableSlotQuery), 0);
 
-  // Without a hero 99 the query of a saved slot is the hero error.
+  // Without a hero 99 the header's values still come, without the name.
   DataBase().Heroes.SetCount(10);
   save_->ResetAll();
-  try {
-    System().SetVariable(kVariableSlotQuery, 4);
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Event script referenced a hero that does not exist.");
-  }
+  System().SetVariable(kVariableSlotQuery, 4);
+  EXPECT_EQ(System().GetVariable(kVariableSlotQuery), 1);
+  EXPECT_EQ(System().GetVariable(kVariableSlotLevel), 2 + 3);
+  EXPECT_EQ(System().GetVariable(kVariableSlotHp), 1);
+  EXPECT_EQ(save_->Heroes().Find(99), nullptr);
 }
 
 }  // namespace
