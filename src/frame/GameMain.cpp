@@ -457,7 +457,7 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
   state.Set("switches_on", std::move(switches));
   TJson variables = TJson::Object();
   for (int id = 1; id <= system_.VariableCount(); ++id) {
-    if (system_.GetVariable(id) != 0) variables.Set(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
+    if (system_.GetVariable(id) != 0) variables.Add(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
   }
   state.Set("variables", std::move(variables));
   // --- Party and battlers: the members, the inventory, gold and timers. ---

@@ -15,6 +15,7 @@
 #include "frame/PlayerLaunch.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "battlers/LGD_Player.h"
+#include "data/Json.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_World.h"
 #include "scenebase/GameContext.h"
@@ -395,6 +396,38 @@ TEST(GameMainTest, ClosingTheWindowEndsSilentlyAndWritesTheState) {
   EXPECT_NE(state.find("\"passes\": 10,"), std::string::npos) << state;
   EXPECT_NE(state.find("\"frame_count\": 10,"), std::string::npos) << state;
   EXPECT_NE(state.find("\"scene\": 6,"), std::string::npos) << state;
+}
+
+TEST(GameMainTest, StateListsEveryNonZeroVariableInOrder) {
+  Program program({}, 30);
+  program.line.StateOut = program.folder.File("state.json");
+  constexpr int kCount = 50000;
+  // Every third variable stays 0, and so do the reserved ones (setting the
+  // slot query would store its answer); the others get values of both signs.
+  auto value_of = [](int id) {
+    if (id % 3 == 0 || (id >= kVariableEndAction && id <= kVariableSlotHp)) return 0;
+    return id % 2 == 0 ? -id : id * 7;
+  };
+  ASSERT_EQ(program.Run([&](TFormLcfGameMain& main) {
+    main.SetScene(kSceneTitle, std::make_unique<TestScene>(kSceneTitle, program.log, [&](int updates) {
+                    if (updates != 1) return;
+                    for (int id = 1; id <= kCount; ++id) Game().System->SetVariable(id, value_of(id));
+                  }));
+  }),
+            0);
+  const TJson state = TJson::Parse(program.folder.Read("state.json"));
+  const TJson* variables = state.Find("variables");
+  ASSERT_NE(variables, nullptr);
+  const TJson::TObject& listed = variables->AsObject("variables");
+  size_t next = 0;
+  for (int id = 1; id <= kCount; ++id) {
+    if (value_of(id) == 0) continue;
+    ASSERT_LT(next, listed.size()) << "variable " << id << " is missing";
+    ASSERT_EQ(listed[next].first, std::to_string(id));
+    ASSERT_EQ(listed[next].second.AsInteger("value"), value_of(id));
+    ++next;
+  }
+  EXPECT_EQ(next, listed.size()) << "more variables listed than set";
 }
 
 TEST(GameMainTest, ErrorInASceneIsShownAndEndsTheProgram) {
