@@ -1,8 +1,10 @@
 #include "platform/System.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -106,6 +108,59 @@ std::string WriteFileAtomically(const std::string& path, const void* data, size_
     return reason;
   }
   return {};
+}
+
+TFileRead ReadRegularFile(const std::string& path, size_t maxSize) {
+  TFileRead result;
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.Error = std::strerror(errno);
+    return result;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    result.Error = std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    result.Error = std::strerror(EISDIR);
+  } else if (!S_ISREG(status.st_mode)) {
+    result.Error = "Not a regular file";
+  } else if (static_cast<uintmax_t>(status.st_size) > maxSize) {
+    result.TooLarge = true;
+  }
+  if (!result.Error.empty() || result.TooLarge) {
+    ::close(fd);
+    return result;
+  }
+  // One read of the whole file where it can: a map of a large game is
+  // megabytes. A file that grows while it is read is read on, up to the limit.
+  std::vector<uint8_t>& bytes = result.Bytes;
+  bytes.resize(std::max<size_t>(static_cast<size_t>(status.st_size), 1));
+  size_t done = 0;
+  while (true) {
+    if (done == bytes.size()) {
+      if (bytes.size() > maxSize) {
+        result.TooLarge = true;
+        break;
+      }
+      bytes.resize(std::min(bytes.size() * 2, maxSize + 1));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.Error = std::strerror(errno);
+      break;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (!result.Error.empty() || result.TooLarge) {
+    result.Bytes.clear();
+  } else {
+    bytes.resize(done);
+  }
+  return result;
 }
 
 std::string UserSettingsFile() {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zorv::platform {
 
@@ -26,6 +28,19 @@ std::string DesktopFolder();
 // to the disk, and the temporary file then replaces the old one. Returns an
 // empty string on success, else the reason.
 std::string WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+// A whole file read into memory.
+struct TFileRead {
+  std::vector<uint8_t> Bytes;
+  // Empty on success, else why the file cannot be read: the system's text,
+  // or "Not a regular file" for a folder, a device or a pipe.
+  std::string Error;
+  // The file holds more than the most asked for; nothing is read.
+  bool TooLarge = false;
+};
+// Reads a regular file of at most `maxSize` bytes. A folder, a device or a
+// pipe is refused without waiting on it or reading from it.
+TFileRead ReadRegularFile(const std::string& path, size_t maxSize);
 
 // The per-user settings store, which stands in for the registry: an ini file
 // in the user's configuration folder, one section per key path. Reading a
