@@ -80,9 +80,23 @@ std::string DesktopFolder() {
   return WithSlash(folder.empty() ? HomeFolder() : folder);
 }
 
+std::string SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const bool synced = ::fsync(fd) == 0;
+  const std::string reason = synced ? std::string() : std::strerror(errno);
+  ::close(fd);
+  return reason;
+}
+
 std::string WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A leftover of a killed write may be a link to another file: writing
+  // through it would change that file. It goes, and the new one is made anew.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) {
+    return std::strerror(errno);
+  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
   const auto* bytes = static_cast<const char*>(data);
   size_t done = 0;
@@ -107,6 +121,9 @@ std::string WriteFileAtomically(const std::string& path, const void* data, size_
     ::unlink(temp.c_str());
     return reason;
   }
+  // The file is whole and in place: a file system that cannot flush a
+  // folder must not make a finished write look failed.
+  (void)SyncFolder(std::filesystem::path(path).parent_path().string());
   return {};
 }
 

@@ -24,10 +24,15 @@ std::string DocumentsFolder();
 std::string DesktopFolder();
 
 // Writes a whole file so that a crash or a full disk mid-write never leaves
-// it half written: the bytes go to a temporary file beside it, are flushed
-// to the disk, and the temporary file then replaces the old one. Returns an
-// empty string on success, else the reason.
+// it half written: the bytes go to a temporary file beside it (path +
+// ".tmp"), are flushed to the disk, and the temporary file then replaces the
+// old one; the folder is flushed too, so that the new name survives a power
+// cut. A temporary file left by a write that was killed is removed first,
+// never written through. Returns an empty string on success, else the reason.
 std::string WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// Flushes a folder's entries (names made, renamed or removed) to the disk.
+// Returns an empty string on success, else the reason.
+std::string SyncFolder(const std::string& folder);
 
 // A whole file read into memory.
 struct TFileRead {

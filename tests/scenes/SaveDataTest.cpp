@@ -12,6 +12,7 @@
 
 #include "data/ChunkBytes.h"
 #include "field/LGD_World.h"
+#include "platform/System.h"
 #include "scenes/SaveTestSupport.h"
 
 namespace zorv::testing {
@@ -303,6 +304,33 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOlderSaveWhole) {
   save_->SaveGame(1);
   EXPECT_NE(ReadBytes(save_->SavePath(1)), older);
   EXPECT_FALSE(fs::exists(folder_.Path() / "Save01.lsd.tmp"));
+}
+
+TEST_F(SaveTest, ATemporaryFileLeftByAKilledSaveIsNeverASaveAndGoesAtTheNextSave) {
+  save_->SaveGame(2);
+  const std::vector<uint8_t> whole = ReadBytes(save_->SavePath(2));
+  // A killed save of slot 1 left its whole temporary file, and no save.
+  fs::rename(save_->SavePath(2), save_->SavePath(1) + ".tmp");
+  EXPECT_FALSE(save_->LoadHeader(1));
+  EXPECT_EQ(save_->SlotSummary(1).SaveTime, 0);
+  EXPECT_FALSE(save_->LoadGame(1));
+
+  // The leftover is a link to another file: the next save removes it and
+  // writes a file of its own, leaving that other file as it was.
+  fs::remove(save_->SavePath(1) + ".tmp");
+  folder_.Write("other.txt", "not to be touched");
+  fs::create_symlink(folder_.File("other.txt"), save_->SavePath(1) + ".tmp");
+  PlayALittle();
+  save_->SaveGame(1);
+  EXPECT_EQ(folder_.Read("other.txt"), "not to be touched");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(save_->SavePath(1) + ".tmp")));
+  EXPECT_FALSE(fs::is_symlink(save_->SavePath(1)));
+  EXPECT_NE(ReadBytes(save_->SavePath(1)), whole);
+  EXPECT_TRUE(save_->LoadHeader(1));
+
+  // The folder flush after the rename: it can only be seen to work.
+  EXPECT_EQ(platform::SyncFolder(folder_.Path().string()), "");
+  EXPECT_NE(platform::SyncFolder(folder_.File("no such folder")), "");
 }
 
 TEST_F(SaveTest, NewGameNeedsAStartPosition) {
