@@ -81,4 +81,43 @@ void BM_EmptyHeadlessMainLoop(benchmark::State& state) {
 // 6000 frames: 100 seconds of game time, of which the reset's 20 are waits.
 BENCHMARK(BM_EmptyHeadlessMainLoop)->Arg(6000)->Unit(benchmark::kMillisecond);
 
+// A title that sets variables 1 to n, every one to its id, in its first update.
+class VariablesTitle final : public zorv::TLcfScene {
+ public:
+  explicit VariablesTitle(int count) : count_(count) {}
+  void Update() override {
+    if (done_) return;
+    for (int id = 1; id <= count_; ++id) zorv::Game().System->SetVariable(id, id);
+    done_ = true;
+  }
+  void Draw() override { zorv::Game().Display->Board().Clear(); }
+
+ private:
+  int count_;
+  bool done_ = false;
+};
+
+// A short run whose --state-out lists that many non-zero variables.
+void BM_StateOutWithManyVariables(benchmark::State& state) {
+  const BenchGame game;
+  const int count = static_cast<int>(state.range(0));
+  const std::string state_file = game.Path() + "/state.json";
+  for (auto _ : state) {
+    zorv::TCommandLine line;
+    line.GameDir = game.Path();
+    line.Headless = true;
+    line.Frames = 22;
+    line.StateOut = state_file;
+    zorv::TFormLcfGameMain main(line, zorv::platform::CreateHeadlessPlatform());
+    main.OnScenesCreated = [&main, count] {
+      main.SetScene(zorv::kSceneTitle, std::make_unique<VariablesTitle>(count));
+    };
+    if (main.Run() != 0 || main.System().VariableCount() != count) {
+      state.SkipWithError("the run did not set the variables and end normally");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_StateOutWithManyVariables)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

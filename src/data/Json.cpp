@@ -295,6 +295,12 @@ TJson& TJson::Set(const std::string& key, TJson value) {
   return object.back().second;
 }
 
+TJson& TJson::Add(std::string key, TJson value) {
+  TObject& object = MutableObject();
+  object.emplace_back(std::move(key), std::move(value));
+  return object.back().second;
+}
+
 std::string TJson::Dump() const {
   std::string out;
   DumpTo(out, 0);

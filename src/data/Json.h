@@ -57,8 +57,12 @@ class TJson {
 
   // Object access: the value of a key, or nullptr.
   [[nodiscard]] const TJson* Find(const std::string& key) const;
-  // Adds a key to an object (or replaces its value).
+  // Adds a key to an object (or replaces its value). It looks for the key
+  // first: filling a large object this way costs the square of its size.
   TJson& Set(const std::string& key, TJson value);
+  // Appends a key the caller knows is not in the object yet (one key per id
+  // of a loop, say), without looking for it.
+  TJson& Add(std::string key, TJson value);
   // Appends to an array.
   void Push(TJson value) { MutableArray().push_back(std::move(value)); }
 

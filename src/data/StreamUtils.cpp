@@ -1,9 +1,9 @@
 #include "data/StreamUtils.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "platform/System.h"
 
 namespace zorv {
 
@@ -42,27 +42,13 @@ bool ReadSignature(TStreamReader& stream, std::string_view expected) {
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  // One read of the whole file: a map of a large game is megabytes, and
-  // copying it character by character halves the speed of a teleport.
-  std::vector<uint8_t> bytes;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  file.seekg(0, std::ios::beg);
-  if (size > 0 && file) {
-    bytes.resize(static_cast<size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(static_cast<size_t>(file.gcount()));
+  platform::TFileRead read = platform::ReadRegularFile(path, kMaxDataFileSize);
+  if (read.TooLarge) {
+    throw std::runtime_error("File \"" + path + "\" is larger than " + std::to_string(kMaxDataFileSize >> 20) +
+                             " MiB: it is no game data file.");
   }
-  // A file whose size cannot be told (a pipe) or that grew: read on.
-  char chunk[65536];
-  file.clear();
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + file.gcount());
-    if (!file) break;
-  }
-  return bytes;
+  if (!read.Error.empty()) throw std::runtime_error("Cannot open file \"" + path + "\". " + read.Error);
+  return std::move(read.Bytes);
 }
 
 void TStreamWriter::WriteBytes(const void* data, size_t count) {

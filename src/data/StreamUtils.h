@@ -91,7 +91,12 @@ class TStreamWriter {
 // stream too short or too odd to hold one is simply not a match.
 bool ReadSignature(TStreamReader& stream, std::string_view expected);
 
-// The whole file, or an error naming it that says why it cannot be opened.
+// No database, map tree, map or save comes near this size; a larger file is
+// refused before it takes the memory.
+inline constexpr size_t kMaxDataFileSize = size_t{256} << 20;
+// The whole file, or an error naming it that says why it cannot be opened:
+// also for a folder, a device or a pipe in its place, or a file larger than
+// `kMaxDataFileSize`.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Bytes that `WriteNumber` takes for a value (1 to 5).

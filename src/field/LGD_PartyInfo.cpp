@@ -384,6 +384,9 @@ int TLcfgPartyInfo::Exhaustion() const {
     sp += hero.SP;
     max_sp += hero.MaxSp();
   }
+  // A zero sum counts as one, so that the quotient is 0 rather than a
+  // division by zero.
+  if (max_hp == 0) max_hp = 1;
   if (max_sp == 0) max_sp = 1;
   const double e = 100 - std::trunc((hp / max_hp * 2 + sp / max_sp) * 100 / 3);
   return static_cast<int>(std::clamp(e, 0.0, 100.0));

@@ -41,6 +41,8 @@
 #include "scenes/LS_Shop.h"
 #include "scenes/LS_Title.h"
 #include "scenes/SaveData.h"
+#include "windows/MessagePool.h"
+#include "windows/MessageWindow.h"
 
 namespace zorv {
 namespace {
@@ -122,7 +124,7 @@ int TFormLcfGameMain::Run() {
   const std::string package = PackageFolder(game.GameFolder, command_line_.RtpDir);
   if (!self_contained && package.empty()) {
     platform_->MessageBox("Zorvkit", "The Zorvkit Runtime Package is not present or not registered.", false);
-    return 0;
+    return 1;  // the game could not start: a failure, not a normal end
   }
   GameAssets() = TAssetLookup(game.GameFolder, package);
   ApplyGameCodePage(command_line_.Encoding, game.GameFolder);
@@ -277,6 +279,10 @@ void TFormLcfGameMain::ResetGame() {
   display_->Flip();
   const bool loaded = LoadStartSlot();
   if (!loaded) save_data_->ResetAll();
+  // Lines and a message left from the last game (a level-up, say) must not
+  // show on the new game's first map.
+  if (World().MessagePool != nullptr) World().MessagePool->Clear();
+  if (TLcfMessageWindow* window = World().MessageWindow; window != nullptr && window->IsSetUp()) window->Release();
   for (int scene = kSceneField; scene <= kSceneGameOver; ++scene) scenes_[scene]->Reset();
   const bool start_saves = std::any_of(command_line_.Saves.begin(), command_line_.Saves.end(),
                                       [](const TSaveRequest& save) { return save.Pass == 0; });
@@ -451,7 +457,7 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
   state.Set("switches_on", std::move(switches));
   TJson variables = TJson::Object();
   for (int id = 1; id <= system_.VariableCount(); ++id) {
-    if (system_.GetVariable(id) != 0) variables.Set(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
+    if (system_.GetVariable(id) != 0) variables.Add(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
   }
   state.Set("variables", std::move(variables));
   // --- Party and battlers: the members, the inventory, gold and timers. ---

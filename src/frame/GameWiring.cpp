@@ -89,7 +89,10 @@ TSaveSlotSummary TGameWiring::QuerySaveSlot(int slot) {
 }
 
 void TGameWiring::SetSlotHeroName(const std::string& name) {
-  if (World().Heroes != nullptr) World().Heroes->Get(99).SetName(name);
+  // A database without hero 99 has nowhere to put the name; the level and
+  // HP of the query stand, and the game goes on.
+  if (World().Heroes == nullptr) return;
+  if (TLcfgPlayerItem* hero = World().Heroes->Find(99)) hero->SetName(name);
 }
 
 void TGameWiring::MusicStarted() {

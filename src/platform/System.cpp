@@ -1,8 +1,10 @@
 #include "platform/System.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -78,9 +80,23 @@ std::string DesktopFolder() {
   return WithSlash(folder.empty() ? HomeFolder() : folder);
 }
 
+std::string SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const bool synced = ::fsync(fd) == 0;
+  const std::string reason = synced ? std::string() : std::strerror(errno);
+  ::close(fd);
+  return reason;
+}
+
 std::string WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A leftover of a killed write may be a link to another file: writing
+  // through it would change that file. It goes, and the new one is made anew.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) {
+    return std::strerror(errno);
+  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
   const auto* bytes = static_cast<const char*>(data);
   size_t done = 0;
@@ -105,7 +121,63 @@ std::string WriteFileAtomically(const std::string& path, const void* data, size_
     ::unlink(temp.c_str());
     return reason;
   }
+  // The file is whole and in place: a file system that cannot flush a
+  // folder must not make a finished write look failed.
+  (void)SyncFolder(std::filesystem::path(path).parent_path().string());
   return {};
+}
+
+TFileRead ReadRegularFile(const std::string& path, size_t maxSize) {
+  TFileRead result;
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.Error = std::strerror(errno);
+    return result;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    result.Error = std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    result.Error = std::strerror(EISDIR);
+  } else if (!S_ISREG(status.st_mode)) {
+    result.Error = "Not a regular file";
+  } else if (static_cast<uintmax_t>(status.st_size) > maxSize) {
+    result.TooLarge = true;
+  }
+  if (!result.Error.empty() || result.TooLarge) {
+    ::close(fd);
+    return result;
+  }
+  // One read of the whole file where it can: a map of a large game is
+  // megabytes. A file that grows while it is read is read on, up to the limit.
+  std::vector<uint8_t>& bytes = result.Bytes;
+  bytes.resize(std::max<size_t>(static_cast<size_t>(status.st_size), 1));
+  size_t done = 0;
+  while (true) {
+    if (done == bytes.size()) {
+      if (bytes.size() > maxSize) {
+        result.TooLarge = true;
+        break;
+      }
+      bytes.resize(std::min(bytes.size() * 2, maxSize + 1));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.Error = std::strerror(errno);
+      break;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (!result.Error.empty() || result.TooLarge) {
+    result.Bytes.clear();
+  } else {
+    bytes.resize(done);
+  }
+  return result;
 }
 
 std::string UserSettingsFile() {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zorv::platform {
 
@@ -22,10 +24,28 @@ std::string DocumentsFolder();
 std::string DesktopFolder();
 
 // Writes a whole file so that a crash or a full disk mid-write never leaves
-// it half written: the bytes go to a temporary file beside it, are flushed
-// to the disk, and the temporary file then replaces the old one. Returns an
-// empty string on success, else the reason.
+// it half written: the bytes go to a temporary file beside it (path +
+// ".tmp"), are flushed to the disk, and the temporary file then replaces the
+// old one; the folder is flushed too, so that the new name survives a power
+// cut. A temporary file left by a write that was killed is removed first,
+// never written through. Returns an empty string on success, else the reason.
 std::string WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// Flushes a folder's entries (names made, renamed or removed) to the disk.
+// Returns an empty string on success, else the reason.
+std::string SyncFolder(const std::string& folder);
+
+// A whole file read into memory.
+struct TFileRead {
+  std::vector<uint8_t> Bytes;
+  // Empty on success, else why the file cannot be read: the system's text,
+  // or "Not a regular file" for a folder, a device or a pipe.
+  std::string Error;
+  // The file holds more than the most asked for; nothing is read.
+  bool TooLarge = false;
+};
+// Reads a regular file of at most `maxSize` bytes. A folder, a device or a
+// pipe is refused without waiting on it or reading from it.
+TFileRead ReadRegularFile(const std::string& path, size_t maxSize);
 
 // The per-user settings store, which stands in for the registry: an ini file
 // in the user's configuration folder, one section per key path. Reading a

@@ -56,7 +56,8 @@ class TLcfgSystemHost {
   virtual void FaceChanged() {}
   // What a save slot holds, for the slot query of variable 3352.
   [[nodiscard]] virtual TSaveSlotSummary QuerySaveSlot(int /*slot*/) { return {}; }
-  // Sets the name of hero 99 (the slot query's first member name).
+  // Sets the name of hero 99 (the slot query's first member name), when the
+  // database has that hero.
   virtual void SetSlotHeroName(const std::string& /*name*/) {}
   // Music started: the display restarts its frame clock.
   virtual void MusicStarted() {}

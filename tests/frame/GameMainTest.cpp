@@ -14,7 +14,14 @@
 #include "frame/GameTestSupport.h"
 #include "frame/PlayerLaunch.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "battlers/LGD_Player.h"
+#include "data/Json.h"
+#include "field/LGD_PartyInfo.h"
+#include "field/LGD_World.h"
 #include "scenebase/GameContext.h"
+#include "scenes/SaveData.h"
+#include "windows/MessagePool.h"
+#include "windows/MessageWindow.h"
 
 namespace zorv {
 namespace {
@@ -281,6 +288,71 @@ TEST(GameMainTest, F12RestartsTheGameAfterItIsReleasedAndTwentyFramesMore) {
   }
 }
 
+TEST(GameMainTest, AResetEmptiesTheMessagePoolAndClosesTheMessageWindow) {
+  Program program({}, 120);
+  // Per update of the title: frames waited, pool lines, window set up.
+  struct Seen {
+    long long frame;
+    int lines;
+    bool window;
+  };
+  std::vector<Seen> seen;
+  ASSERT_EQ(program.Run(
+                [&](TFormLcfGameMain& main) {
+                  main.SetScene(kSceneTitle, std::make_unique<TestScene>(kSceneTitle, program.log, [&](int updates) {
+                                  seen.push_back({Game().Display->FramesWaited(), World().MessagePool->Count(),
+                                                  World().MessageWindow->IsSetUp()});
+                                  if (updates != 1) return;
+                                  // What a level-up leaves behind.
+                                  World().MessagePool->Add("Ann reached level 2.");
+                                  World().MessagePool->Add("Ann learned Heal.");
+                                  World().MessageWindow->Setup(0, 160, 320, 80, false);
+                                }));
+                },
+                "30 F12 tap\n"),
+            0);
+  EXPECT_TRUE(program.platform->Messages().empty());
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[1].lines, 2);
+  EXPECT_TRUE(seen[1].window);
+  const Seen* restart = nullptr;
+  for (const Seen& s : seen) {
+    if (s.frame > 29) {
+      restart = &s;
+      break;
+    }
+  }
+  ASSERT_NE(restart, nullptr);
+  EXPECT_EQ(restart->lines, 0);
+  EXPECT_FALSE(restart->window);
+}
+
+TEST(GameMainTest, SlotQueryWithoutHero99WritesTheHeaderValuesAndGoesOn) {
+  // The test database has hero 1 alone.
+  Program program({}, 40);
+  int query = -1, level = -1, hp = -1;
+  ASSERT_EQ(program.Run([&](TFormLcfGameMain& main) {
+    main.SetScene(kSceneTitle, std::make_unique<TestScene>(kSceneTitle, program.log, [&](int updates) {
+                    if (updates != 1) return;
+                    TLcfgSystem& system = *Game().System;
+                    program.main->SaveData().PartyInfo().AddMember(1);
+                    program.main->SaveData().SaveGame(3);
+                    system.SetVariable(kVariableSlotLevel, -5);
+                    system.SetVariable(kVariableSlotHp, -5);
+                    system.SetVariable(kVariableSlotQuery, 3);
+                    query = system.GetVariable(kVariableSlotQuery);
+                    level = system.GetVariable(kVariableSlotLevel);
+                    hp = system.GetVariable(kVariableSlotHp);
+                  }));
+  }),
+            0);
+  EXPECT_TRUE(program.platform->Messages().empty());
+  EXPECT_EQ(query, 1);
+  const TLcfgPlayerItem& hero = *program.main->SaveData().Heroes().Find(1);
+  EXPECT_EQ(level, hero.Level);
+  EXPECT_EQ(hp, hero.HP);
+}
+
 TEST(GameMainTest, F12DuringATransitionUnwindsIt) {
   Program program({}, 120);
   int transitions_ended = 0;
@@ -324,6 +396,38 @@ TEST(GameMainTest, ClosingTheWindowEndsSilentlyAndWritesTheState) {
   EXPECT_NE(state.find("\"passes\": 10,"), std::string::npos) << state;
   EXPECT_NE(state.find("\"frame_count\": 10,"), std::string::npos) << state;
   EXPECT_NE(state.find("\"scene\": 6,"), std::string::npos) << state;
+}
+
+TEST(GameMainTest, StateListsEveryNonZeroVariableInOrder) {
+  Program program({}, 30);
+  program.line.StateOut = program.folder.File("state.json");
+  constexpr int kCount = 50000;
+  // Every third variable stays 0, and so do the reserved ones (setting the
+  // slot query would store its answer); the others get values of both signs.
+  auto value_of = [](int id) {
+    if (id % 3 == 0 || (id >= kVariableEndAction && id <= kVariableSlotHp)) return 0;
+    return id % 2 == 0 ? -id : id * 7;
+  };
+  ASSERT_EQ(program.Run([&](TFormLcfGameMain& main) {
+    main.SetScene(kSceneTitle, std::make_unique<TestScene>(kSceneTitle, program.log, [&](int updates) {
+                    if (updates != 1) return;
+                    for (int id = 1; id <= kCount; ++id) Game().System->SetVariable(id, value_of(id));
+                  }));
+  }),
+            0);
+  const TJson state = TJson::Parse(program.folder.Read("state.json"));
+  const TJson* variables = state.Find("variables");
+  ASSERT_NE(variables, nullptr);
+  const TJson::TObject& listed = variables->AsObject("variables");
+  size_t next = 0;
+  for (int id = 1; id <= kCount; ++id) {
+    if (value_of(id) == 0) continue;
+    ASSERT_LT(next, listed.size()) << "variable " << id << " is missing";
+    ASSERT_EQ(listed[next].first, std::to_string(id));
+    ASSERT_EQ(listed[next].second.AsInteger("value"), value_of(id));
+    ++next;
+  }
+  EXPECT_EQ(next, listed.size()) << "more variables listed than set";
 }
 
 TEST(GameMainTest, ErrorInASceneIsShownAndEndsTheProgram) {
@@ -449,10 +553,10 @@ TEST(GameMainTest, BattleTestEndsWhenTheBattleLeavesItsScene) {
   EXPECT_EQ(program.main->Passes(), 20);
 }
 
-TEST(GameMainTest, MissingRuntimePackageIsReportedAndEndsWithCodeZero) {
+TEST(GameMainTest, MissingRuntimePackageIsReportedAndEndsWithCodeOne) {
   Program program;
   program.folder.Write("ZORV_RT.ini", "[ZORV_RT]\nGameTitle=No Package\n");
-  EXPECT_EQ(program.Run(), 0);
+  EXPECT_EQ(program.Run(), 1);
   EXPECT_EQ(program.platform->Messages(),
             std::vector<std::string>({"The Zorvkit Runtime Package is not present or not registered."}));
   EXPECT_EQ(program.main->Display(), nullptr);

@@ -181,10 +181,10 @@ TEST_F(ProgramTest, ScreenshotIsA320By240Png) {
   EXPECT_FALSE(std::filesystem::exists(game.File("late.png")));
 }
 
-TEST_F(ProgramTest, MissingRuntimePackageIsReportedWithExitCodeZero) {
+TEST_F(ProgramTest, MissingRuntimePackageIsReportedWithExitCodeOne) {
   game.Write("ZORV_RT.ini", "[ZORV_RT]\nGameTitle=Needs A Package\n");
   const Outcome outcome = Run(Headless({"--frames", "30", "--state-out", game.File("state.json")}));
-  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.err.find("The Zorvkit Runtime Package is not present or not registered."), std::string::npos)
       << outcome.err;
   EXPECT_FALSE(std::filesystem::exists(game.File("state.json")));

@@ -12,6 +12,7 @@
 
 #include "data/ChunkBytes.h"
 #include "field/LGD_World.h"
+#include "platform/System.h"
 #include "scenes/SaveTestSupport.h"
 
 namespace zorv::testing {
@@ -305,6 +306,33 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOlderSaveWhole) {
   EXPECT_FALSE(fs::exists(folder_.Path() / "Save01.lsd.tmp"));
 }
 
+TEST_F(SaveTest, ATemporaryFileLeftByAKilledSaveIsNeverASaveAndGoesAtTheNextSave) {
+  save_->SaveGame(2);
+  const std::vector<uint8_t> whole = ReadBytes(save_->SavePath(2));
+  // A killed save of slot 1 left its whole temporary file, and no save.
+  fs::rename(save_->SavePath(2), save_->SavePath(1) + ".tmp");
+  EXPECT_FALSE(save_->LoadHeader(1));
+  EXPECT_EQ(save_->SlotSummary(1).SaveTime, 0);
+  EXPECT_FALSE(save_->LoadGame(1));
+
+  // The leftover is a link to another file: the next save removes it and
+  // writes a file of its own, leaving that other file as it was.
+  fs::remove(save_->SavePath(1) + ".tmp");
+  folder_.Write("other.txt", "not to be touched");
+  fs::create_symlink(folder_.File("other.txt"), save_->SavePath(1) + ".tmp");
+  PlayALittle();
+  save_->SaveGame(1);
+  EXPECT_EQ(folder_.Read("other.txt"), "not to be touched");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(save_->SavePath(1) + ".tmp")));
+  EXPECT_FALSE(fs::is_symlink(save_->SavePath(1)));
+  EXPECT_NE(ReadBytes(save_->SavePath(1)), whole);
+  EXPECT_TRUE(save_->LoadHeader(1));
+
+  // The folder flush after the rename: it can only be seen to work.
+  EXPECT_EQ(platform::SyncFolder(folder_.Path().string()), "");
+  EXPECT_NE(platform::SyncFolder(folder_.File("no such folder")), "");
+}
+
 TEST_F(SaveTest, NewGameNeedsAStartPosition) {
   tree_.StartPositions.Points[TLcfMapStartPosition::kParty] = {};
   System().SetSwitch(1, true);
@@ -321,7 +349,9 @@ TEST_F(SaveTest, TheSlotQueryShowsWhatASlotHolds) {
   // As the frame answers the system state's slot query.
   testing::TTestSystemHost host;
   host.QuerySaveSlotAnswer = [this](int slot) { return save_->SlotSummary(slot); };
-  host.OnSetSlotHeroName = [this](const std::string& name) { save_->Heroes().Get(99).SetName(name); };
+  host.OnSetSlotHeroName = [this](const std::string& name) {
+    if (TLcfgPlayerItem* hero = save_->Heroes().Find(99)) hero->SetName(name);
+  };
   PlayALittle();
   save_->SaveGame(4);
   save_->ResetAll();
@@ -340,15 +370,14 @@ TEST_F(SaveTest, TheSlotQueryShowsWhatASlotHolds) {
   System().SetVariable(kVariableSlotQuery, 9);
   EXPECT_EQ(System().GetVariable(kVariableSlotQuery), 0);
 
-  // Without a hero 99 the query of a saved slot is the hero error.
+  // Without a hero 99 the header's values still come, without the name.
   DataBase().Heroes.SetCount(10);
   save_->ResetAll();
-  try {
-    System().SetVariable(kVariableSlotQuery, 4);
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Event script referenced a hero that does not exist.");
-  }
+  System().SetVariable(kVariableSlotQuery, 4);
+  EXPECT_EQ(System().GetVariable(kVariableSlotQuery), 1);
+  EXPECT_EQ(System().GetVariable(kVariableSlotLevel), 2 + 3);
+  EXPECT_EQ(System().GetVariable(kVariableSlotHp), 1);
+  EXPECT_EQ(save_->Heroes().Find(99), nullptr);
 }
 
 }  // namespace

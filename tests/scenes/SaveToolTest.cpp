@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,18 @@ TEST_F(SaveToolTest, ABrokenFileIsReportedWithItsError) {
   folder_.Write("Save02.lsd", std::string("\x0bLcfSaveData\x65\x7f", 14));
   EXPECT_NE(Tool("dump " + Quoted("Save02.lsd") + " >/dev/null"), 0);
   EXPECT_NE(folder_.Read("err.txt").find("Stream read error"), std::string::npos) << folder_.Read("err.txt");
+}
+
+TEST_F(SaveToolTest, AFolderOrADeviceInPlaceOfAFileIsRefused) {
+  std::filesystem::create_directories(folder_.Path() / "Save03.lsd");
+  const std::string zero = "'/dev/zero'";
+  for (const std::string& path : {Quoted("Save03.lsd"), zero}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Tool("dump " + path + " >/dev/null"), 1 << 8);
+    EXPECT_NE(folder_.Read("err.txt").find("Cannot open file"), std::string::npos) << folder_.Read("err.txt");
+    EXPECT_EQ(Tool("build " + path + " " + Quoted("Built.lsd")), 1 << 8);
+    EXPECT_NE(folder_.Read("err.txt").find("cannot read"), std::string::npos) << folder_.Read("err.txt");
+  }
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // zorv-lcf: the data tool for game authors. dump prints a game file as JSON,
 // build writes it back, check loads a whole game folder and reports.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +25,15 @@ int Dump(const std::string& path) {
 }
 
 int Build(const std::string& json_path, const std::string& out_path) {
-  std::ifstream file(json_path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "zorv-lcf: cannot read %s\n", json_path.c_str());
+  // Its JSON may be several times the size of the file it describes.
+  const zorv::platform::TFileRead json = zorv::platform::ReadRegularFile(json_path, 8 * zorv::kMaxDataFileSize);
+  if (!json.Error.empty() || json.TooLarge) {
+    std::fprintf(stderr, "zorv-lcf: cannot read %s: %s\n", json_path.c_str(),
+                 json.TooLarge ? "too large for the JSON of a game file" : json.Error.c_str());
     return 1;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::vector<uint8_t> bytes = zorv::BuildLcfFile(zorv::TJson::Parse(text.str()));
+  const std::vector<uint8_t> bytes =
+      zorv::BuildLcfFile(zorv::TJson::Parse(std::string(json.Bytes.begin(), json.Bytes.end())));
   const std::string error = zorv::platform::WriteFileAtomically(out_path, bytes.data(), bytes.size());
   if (!error.empty()) {
     std::fprintf(stderr, "zorv-lcf: cannot write %s: %s\n", out_path.c_str(), error.c_str());

@@ -1,7 +1,13 @@
 #include "data/StreamUtils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace zorv {
@@ -90,6 +96,75 @@ TEST(StreamUtils, SubReaderStopsAtItsEnd) {
   TStreamReader past = reader.Sub(100);
   EXPECT_EQ(past.Size(), 2u);
   EXPECT_TRUE(reader.AtEnd());
+}
+
+
+// What stands in place of a data file: only a regular file of a sane size
+// is read; anything else is an error that names the file, at once.
+TEST(StreamUtils, ReadFileBytesTakesOnlyARegularFileOfASaneSize) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("zorv-read-file-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // the path to read
+    const char* error;                  // empty: read, giving "abc"
+  };
+  const Case cases[] = {
+      {"a regular file",
+       [&] {
+         std::ofstream((folder / "file.ldb").string(), std::ios::binary) << "abc";
+         return (folder / "file.ldb").string();
+       },
+       ""},
+      {"a missing file", [&] { return (folder / "missing.ldb").string(); }, "Cannot open file"},
+      {"a folder",
+       [&] {
+         fs::create_directories(folder / "folder.ldb");
+         return (folder / "folder.ldb").string();
+       },
+       "Cannot open file"},
+      {"a pipe without a writer",
+       [&] {
+         const std::string path = (folder / "pipe.ldb").string();
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+       },
+       "Cannot open file"},
+      {"an endless device", [] { return std::string("/dev/zero"); }, "Cannot open file"},
+      {"a sparse file a byte over the limit",
+       [&] {
+         const fs::path path = folder / "huge.lmu";
+         std::ofstream(path.string(), std::ios::binary).put('x');
+         fs::resize_file(path, kMaxDataFileSize + 1);
+         return path.string();
+       },
+       "is larger than 256 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.make();
+    if (*c.error == '\0') {
+      const std::vector<uint8_t> bytes = ReadFileBytes(path);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+      continue;
+    }
+    try {
+      (void)ReadFileBytes(path);
+      ADD_FAILURE() << "read without an error";
+    } catch (const std::runtime_error& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.error), std::string::npos) << message;
+      EXPECT_NE(message.find(path), std::string::npos) << message;
+    }
+  }
+  // A file exactly at the limit is still read (sparse: no disk taken).
+  const fs::path at_limit = folder / "at-limit.lmu";
+  std::ofstream(at_limit.string(), std::ios::binary).put('x');
+  fs::resize_file(at_limit, kMaxDataFileSize);
+  EXPECT_EQ(ReadFileBytes(at_limit.string()).size(), kMaxDataFileSize);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 }  // namespace
