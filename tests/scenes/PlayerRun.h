@@ -54,6 +54,9 @@ class Program {
     line.GameDir = folder.Path().string();
     line.Headless = true;
     line.Frames = frames;
+    // One random source for every run, so that two runs of one journey meet
+    // the same encounters.
+    line.Seed = 20241218;
   }
 
   int Run(const std::function<void(TFormLcfGameMain&)>& setUp = nullptr, const std::string& script = "") {
