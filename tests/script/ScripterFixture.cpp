@@ -104,6 +104,7 @@ void ScripterTest::TearDown() {
   commons_.Clear();
   FieldMapTest::TearDown();
   Game() = TGameContext{};
+  BattleGroup() = nullptr;
   DataBase().Reset();
 }
 

@@ -121,7 +121,9 @@ class FieldMapTest : public ::testing::Test {
     map_.Events.Clear();
     Game().System = nullptr;
     Game().CurrentMap = nullptr;
-    World().Map = nullptr;
+    // Every runtime object a test entered goes with it, so that the next
+    // test in the same process meets none of them.
+    World() = TLcfgWorld{};
     Game().GameFolder.clear();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
