@@ -1,12 +1,15 @@
 // The display's movie playback: the video of a movie file decoded frame by
 // frame into a rectangle of the board, in a frame loop of its own on the
 // display's frame clock (so that headless it runs on the virtual clock and
-// a screenshot can catch the middle of a movie).
+// a screenshot can catch the middle of a movie), and its sound track into
+// the mix from the first frame on.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "audio/Harmony.h"
+#include "audio/MovieSound.h"
 #include "graphics/AuroraDraw.h"
 #include "platform/MovieDecoder.h"
 
@@ -103,6 +106,20 @@ bool TAuroraDraw::PlayMovie(const std::string& path, int left, int top, int widt
   movie_rect_ = rect;
   ResetFrameClock();
 
+  // The sound goes to the mixer as the frames are decoded; without a sound
+  // device (or a track) the movie plays silent.
+  std::unique_ptr<TMovieSound> sound;
+  TAudioMixer* mixer = Harmony() != nullptr ? Harmony()->Mixer() : nullptr;
+  if (mixer != nullptr && movie->AudioRate() > 0) sound = std::make_unique<TMovieSound>(*mixer, movie->AudioRate());
+  std::vector<int16_t> samples;
+  auto pass_sound = [&] {
+    if (!sound) return;
+    movie->TakeAudio(samples);
+    sound->Push(samples);
+    samples.clear();
+  };
+  pass_sound();
+
   TMovieTarget target(board_, rect);
   const double frame_seconds = 1.0 / movie->FrameRate();
   bool more = true;
@@ -115,6 +132,7 @@ bool TAuroraDraw::PlayMovie(const std::string& path, int left, int top, int widt
       last_shown = movie->FrameTime();
       target.Draw(*movie);
       more = movie->NextFrame();
+      pass_sound();
     }
     // The last frame stays for its own frame time.
     if (!more && now + kDueSlack >= last_shown + frame_seconds) break;

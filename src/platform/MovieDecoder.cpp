@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -38,6 +39,12 @@ constexpr int kMaxErrorsInARow = 64;
 // the frame follows the one before by one frame time instead, so that a
 // broken file cannot keep the game waiting for hours.
 constexpr double kMaxFrameGap = 5.0;
+// Sound rates outside this range are taken for damage: the track is skipped.
+constexpr int kMinAudioRate = 1000;
+constexpr int kMaxAudioRate = 192000;
+// Sound held between two calls of TakeAudio at most, in seconds: a file
+// whose sound runs far ahead of its pictures must not take the memory.
+constexpr int kMaxHeldAudioSeconds = 30;
 
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -167,6 +174,7 @@ class LibavMovieDecoder final : public MovieDecoder {
     QuietLibraryLog();
     OpenContainer();
     OpenVideoStream();
+    OpenAudioStream();
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (frame_ == nullptr || packet_ == nullptr) throw std::bad_alloc();
@@ -174,6 +182,8 @@ class LibavMovieDecoder final : public MovieDecoder {
 
   ~LibavMovieDecoder() override {
     sws_freeContext(scaler_);
+    av_frame_free(&audio_frame_);
+    avcodec_free_context(&audio_codec_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     avcodec_free_context(&codec_);
@@ -187,6 +197,12 @@ class LibavMovieDecoder final : public MovieDecoder {
   double FrameRate() const override { return frame_rate_; }
   double FrameTime() const override { return frame_time_; }
   const std::string& Problem() const override { return problem_; }
+  int AudioRate() const override { return audio_codec_ != nullptr ? audio_rate_ : 0; }
+
+  void TakeAudio(std::vector<int16_t>& stereo) override {
+    stereo.insert(stereo.end(), audio_.begin(), audio_.end());
+    audio_.clear();
+  }
 
   bool NextFrame() override {
     have_frame_ = false;
@@ -312,9 +328,15 @@ class LibavMovieDecoder final : public MovieDecoder {
       const int read = av_read_frame(format_, packet_);
       if (read < 0) {
         if (read != AVERROR_EOF) Note("the file is cut short or cannot be read (" + ErrorText(read) + ")");
+        if (audio_codec_ != nullptr) DecodeAudio(nullptr);
         avcodec_send_packet(codec_, nullptr);
         draining_ = true;
         return true;
+      }
+      if (audio_codec_ != nullptr && packet_->stream_index == audio_index_ && packet_->size > 0) {
+        DecodeAudio(packet_);
+        av_packet_unref(packet_);
+        continue;
       }
       // An empty packet (a dropped frame of an AVI) would tell the decoder
       // that the stream has ended.
@@ -328,6 +350,94 @@ class LibavMovieDecoder final : public MovieDecoder {
       // full queue counts as damage too (it would otherwise loop forever).
       if (sent == 0) return true;
       if (!Tolerate(errorsInARow, "damaged data (" + ErrorText(sent) + ")")) return false;
+    }
+  }
+
+  // The first sound track, when there is one that can be decoded; a track
+  // that cannot leaves the movie silent, never unplayable.
+  void OpenAudioStream() {
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, stream_index_, &decoder, 0);
+    if (index < 0 || decoder == nullptr) return;
+    const AVCodecParameters* parameters = format_->streams[index]->codecpar;
+    if (parameters->sample_rate < kMinAudioRate || parameters->sample_rate > kMaxAudioRate) return;
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    if (codec == nullptr) throw std::bad_alloc();
+    codec->thread_count = 1;
+    if (avcodec_parameters_to_context(codec, parameters) < 0 || avcodec_open2(codec, decoder, nullptr) < 0 ||
+        codec->sample_rate < kMinAudioRate || codec->sample_rate > kMaxAudioRate) {
+      avcodec_free_context(&codec);
+      Note("the movie's sound cannot be decoded; it plays silent");
+      return;
+    }
+    audio_frame_ = av_frame_alloc();
+    if (audio_frame_ == nullptr) {
+      avcodec_free_context(&codec);
+      throw std::bad_alloc();
+    }
+    audio_codec_ = codec;
+    audio_index_ = index;
+    audio_rate_ = codec->sample_rate;
+  }
+
+  // Sends a sound packet (nullptr: the end) and keeps every frame that
+  // comes out. Damaged sound is skipped: the pictures go on.
+  void DecodeAudio(const AVPacket* packet) {
+    if (avcodec_send_packet(audio_codec_, packet) < 0) {
+      Note("damaged sound");
+      return;
+    }
+    while (avcodec_receive_frame(audio_codec_, audio_frame_) == 0) {
+      KeepAudio(*audio_frame_);
+      av_frame_unref(audio_frame_);
+    }
+  }
+
+  // One decoded sound frame as 16-bit stereo: the first two channels, or
+  // the one channel on both sides.
+  void KeepAudio(const AVFrame& frame) {
+    const int channels = frame.ch_layout.nb_channels;
+    if (channels < 1 || frame.nb_samples <= 0 || frame.sample_rate != audio_rate_) return;
+    const size_t limit = static_cast<size_t>(audio_rate_) * 2 * kMaxHeldAudioSeconds;
+    if (audio_.size() + static_cast<size_t>(frame.nb_samples) * 2 > limit) {
+      Note("the movie's sound runs far ahead of its pictures");
+      return;
+    }
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const int right = channels > 1 ? 1 : 0;
+    for (int i = 0; i < frame.nb_samples; ++i) {
+      for (int channel : {0, right}) {
+        const uint8_t* plane = planar ? frame.extended_data[channel] : frame.extended_data[0];
+        const int at = planar ? i : i * channels + channel;
+        audio_.push_back(SampleAt(format, plane, at));
+      }
+    }
+  }
+
+  static int16_t SampleAt(AVSampleFormat format, const uint8_t* plane, int at) {
+    auto clamp = [](double value) {
+      return static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 32767.0 / 32768.0) * 32768.0));
+    };
+    switch (av_get_packed_sample_fmt(format)) {
+      case AV_SAMPLE_FMT_U8:
+        return static_cast<int16_t>((int{plane[at]} - 128) * 256);
+      case AV_SAMPLE_FMT_S16:
+        return reinterpret_cast<const int16_t*>(plane)[at];
+      case AV_SAMPLE_FMT_S32:
+        return static_cast<int16_t>(reinterpret_cast<const int32_t*>(plane)[at] >> 16);
+      case AV_SAMPLE_FMT_S64:
+        return static_cast<int16_t>(reinterpret_cast<const int64_t*>(plane)[at] >> 48);
+      case AV_SAMPLE_FMT_FLT: {
+        const float value = reinterpret_cast<const float*>(plane)[at];
+        return std::isfinite(value) ? clamp(value) : int16_t{0};
+      }
+      case AV_SAMPLE_FMT_DBL: {
+        const double value = reinterpret_cast<const double*>(plane)[at];
+        return std::isfinite(value) ? clamp(value) : int16_t{0};
+      }
+      default:
+        return 0;
     }
   }
 
@@ -396,6 +506,11 @@ class LibavMovieDecoder final : public MovieDecoder {
   double previous_time_ = 0;
   int64_t frames_ = 0;
   std::vector<uint16_t> scratch_;
+  AVCodecContext* audio_codec_ = nullptr;
+  AVFrame* audio_frame_ = nullptr;
+  int audio_index_ = -1;
+  int audio_rate_ = 0;
+  std::vector<int16_t> audio_;
   std::string problem_;
 };
 

@@ -1,7 +1,7 @@
 // The video of a movie file (AVI, MPEG and the other containers the
 // system's decoders read), frame by frame in presentation order, each frame
-// scaled to the size the caller asks for as RGB565 pixels. The sound track
-// is not read.
+// scaled to the size the caller asks for as RGB565 pixels, and its first
+// sound track as 16-bit stereo samples at the track's own rate.
 //
 // Movie files come from game folders, so their bytes are outside input: a
 // file that is no movie, a damaged or cut one, a picture of absurd size or
@@ -15,6 +15,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zorv::platform {
 
@@ -56,6 +57,13 @@ class MovieDecoder {
   // `pixels` (`pitch` pixels per row, at least `width`). Sizes outside
   // 1..kMaxPictureSide, or no decoded frame, write nothing and return false.
   virtual bool Render(uint16_t* pixels, int pitch, int width, int height) = 0;
+
+  // The sound track's samples per second; 0 when the movie has none that
+  // can be decoded (it then plays silent).
+  [[nodiscard]] virtual int AudioRate() const = 0;
+  // Appends the sound decoded since the last call to `stereo` (left, right,
+  // ...). Sound is decoded as its packets are met on the way to the frames.
+  virtual void TakeAudio(std::vector<int16_t>& stereo) = 0;
 
   // What went wrong after opening (damaged data that was skipped, a read
   // error that cut the movie short); empty when nothing did.

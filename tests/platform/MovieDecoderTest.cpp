@@ -156,6 +156,52 @@ TEST_F(MovieDecoderTest, AStillFrameKeepsItsTimeButAJumpOfMinutesCountsAsOneFram
   EXPECT_FALSE(decoder->NextFrame());
 }
 
+// The sound track comes as 16-bit stereo at its own rate, as much of it as
+// the frames span, each kind of track in each container; a movie without
+// one has rate 0 and gives nothing.
+TEST_F(MovieDecoderTest, TheSoundTrackComesAsStereoAtItsRateBesideTheFrames) {
+  struct Case {
+    MovieKind kind;
+    int rate, channels;
+    bool sound;
+    int sides;  // how far left and right may differ: the lossy track codes them jointly
+  };
+  const Case cases[] = {
+      {MovieKind::kMpeg4Avi, 22050, 1, true, 0},     // mono PCM: the one channel on both sides
+      {MovieKind::kMjpegAvi, 44100, 2, true, 0},     // stereo PCM
+      {MovieKind::kMpeg1Mpg, 44100, 2, true, 800},   // MPEG audio
+      {MovieKind::kMpeg4Avi, 22050, 1, false, 0},    // no track
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(KindName(c.kind)) + " " + std::to_string(c.rate) + (c.sound ? "" : " silent"));
+    const testing::ToneSpec tone{c.rate, c.channels, 441, 8000};
+    const std::vector<uint8_t> bytes =
+        MakeTestMovie(MovieSpec{c.kind, 64, 48, 25, DistinctFrames(10)}, {}, c.sound ? &tone : nullptr);
+    const auto decoder = MovieDecoder::OpenMemory(bytes);
+    EXPECT_EQ(decoder->AudioRate(), c.sound ? c.rate : 0);
+    std::vector<int16_t> stereo;
+    EXPECT_EQ(DecodeAll(*decoder), 10);
+    decoder->TakeAudio(stereo);
+    if (!c.sound) {
+      EXPECT_TRUE(stereo.empty());
+      continue;
+    }
+    // 0.4 s of the tone, give or take an encoder frame at the ends.
+    const double seconds = static_cast<double>(stereo.size() / 2) / c.rate;
+    EXPECT_NEAR(seconds, 0.4, 0.06);
+    int loudest = 0, unequal = 0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+      loudest = std::max({loudest, std::abs(int{stereo[i]}), std::abs(int{stereo[i + 1]})});
+      if (std::abs(stereo[i] - stereo[i + 1]) > c.sides) ++unequal;
+    }
+    EXPECT_NEAR(loudest, 8000, 400);
+    EXPECT_EQ(unequal, 0) << "the tone is the same on both sides";
+    stereo.clear();
+    decoder->TakeAudio(stereo);
+    EXPECT_TRUE(stereo.empty()) << "taken once";
+  }
+}
+
 TEST_F(MovieDecoderTest, RenderRefusesSizesItCannotServe) {
   const std::vector<uint8_t> bytes = MakeTestMovie({MovieKind::kMpeg4Avi, 64, 48, 25, DistinctFrames(2)});
   const auto decoder = MovieDecoder::OpenMemory(bytes);

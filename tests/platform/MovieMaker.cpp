@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -168,7 +169,8 @@ std::vector<uint8_t> ReadAndRemove(const std::filesystem::path& path) {
 
 }  // namespace
 
-void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::vector<int64_t>& stamps) {
+void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::vector<int64_t>& stamps,
+                    const ToneSpec* sound) {
   av_log_set_level(AV_LOG_QUIET);
   const char* muxer = spec.Kind == MovieKind::kMpeg1Mpg ? "mpeg" : "avi";
   const AVCodecID codec_id = spec.Kind == MovieKind::kMpeg1Mpg   ? AV_CODEC_ID_MPEG1VIDEO
@@ -197,10 +199,19 @@ void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::v
   Check(avcodec_open2(e.codec, codec, nullptr), "open encoder");
   Check(avcodec_parameters_from_context(e.stream->codecpar, e.codec), "stream parameters");
   e.stream->time_base = e.codec->time_base;
+  e.packet = Need(av_packet_alloc(), "packet");
+  int64_t sound_samples = 0;
+  if (sound != nullptr) {
+    e.sound.emplace();
+    e.sound->Open(e.format, spec.Kind == MovieKind::kMpeg1Mpg ? AV_CODEC_ID_MP2 : AV_CODEC_ID_PCM_S16LE, *sound);
+    // Until the end of the last frame.
+    const size_t n = spec.Frames.size();
+    const int64_t last = n == 0 ? -1 : n - 1 < stamps.size() ? stamps[n - 1] : static_cast<int64_t>(n - 1);
+    sound_samples = (last + 1) * sound->Rate / spec.FrameRate;
+  }
   Check(avio_open(&e.format->pb, path.c_str(), AVIO_FLAG_WRITE), "open file");
   Check(avformat_write_header(e.format, nullptr), "write header");
 
-  e.packet = Need(av_packet_alloc(), "packet");
   e.picture = Need(av_frame_alloc(), "frame");
   e.picture->format = pixel_format;
   e.picture->width = spec.Width;
@@ -231,14 +242,24 @@ void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::v
     sws_scale(e.scaler, e.rgb->data, e.rgb->linesize, 0, spec.Height, e.picture->data, e.picture->linesize);
     e.picture->pts = k < stamps.size() ? stamps[k] : static_cast<int64_t>(k);
     e.Encode(e.picture);
+    // The sound up to the end of this frame, interleaved with the pictures.
+    if (e.sound) {
+      const int64_t until = std::min(sound_samples, (e.picture->pts + 1) * sound->Rate / spec.FrameRate);
+      e.sound->WriteUntil(e.format, e.packet, until, sound_samples);
+    }
   }
   e.Encode(nullptr);
+  if (e.sound) {
+    e.sound->WriteUntil(e.format, e.packet, sound_samples, sound_samples);
+    EncodeInto(e.format, e.sound->codec, e.sound->stream, e.packet, nullptr);
+  }
   Check(av_write_trailer(e.format), "write trailer");
 }
 
-std::vector<uint8_t> MakeTestMovie(const MovieSpec& spec, const std::vector<int64_t>& stamps) {
+std::vector<uint8_t> MakeTestMovie(const MovieSpec& spec, const std::vector<int64_t>& stamps,
+                                   const ToneSpec* sound) {
   const std::filesystem::path path = TemporaryPath(spec.Kind == MovieKind::kMpeg1Mpg ? ".mpg" : ".avi");
-  WriteTestMovie(path.string(), spec, stamps);
+  WriteTestMovie(path.string(), spec, stamps, sound);
   return ReadAndRemove(path);
 }
 

@@ -48,11 +48,15 @@ enum class SoundKind {
 
 // Encodes the movie into a file; throws std::runtime_error on failure.
 // `stamps` tells when each frame is due, in frames of the frame rate; when
-// it is empty they come one after the other from 0.
-void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::vector<int64_t>& stamps = {});
+// it is empty they come one after the other from 0. With `sound`, the movie
+// has a sound track of that tone for as long as its frames last (16-bit
+// PCM in an AVI, MPEG-1 Layer II in an MPEG file).
+void WriteTestMovie(const std::string& path, const MovieSpec& spec, const std::vector<int64_t>& stamps = {},
+                    const ToneSpec* sound = nullptr);
 
 // The bytes of such a movie (written to and read back from a temporary file).
-std::vector<uint8_t> MakeTestMovie(const MovieSpec& spec, const std::vector<int64_t>& stamps = {});
+std::vector<uint8_t> MakeTestMovie(const MovieSpec& spec, const std::vector<int64_t>& stamps = {},
+                                   const ToneSpec* sound = nullptr);
 
 // `seconds` of the tone as an MPEG audio file; throws std::runtime_error on
 // failure.

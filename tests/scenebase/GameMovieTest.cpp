@@ -65,6 +65,10 @@ class GameMovieTest : public ::testing::Test {
         testing::MakeTestMovie({testing::MovieKind::kMpeg4Avi, 64, 48, 30, testing::DistinctFrames(6)});
     game.Write("Movie/Intro.AVI", std::string(movie.begin(), movie.end()));
     game.Write("Movie/Broken.avi", std::string(movie.begin(), movie.begin() + 100));
+    const testing::ToneSpec tone{22050, 2, 440, 8000};
+    const std::vector<uint8_t> sounding =
+        testing::MakeTestMovie({testing::MovieKind::kMpeg4Avi, 64, 48, 30, testing::DistinctFrames(6)}, {}, &tone);
+    game.Write("Movie/Tone.avi", std::string(sounding.begin(), sounding.end()));
     GameAssets() = TAssetLookup(game.Path().string(), "");
 
     THarmonySetup setup = MakeGameHarmonySetup(platform);
@@ -176,6 +180,31 @@ TEST_F(GameMovieTest, TheWavePlayerIsClosedForTheMovieAndEverythingComesBack) {
     EXPECT_TRUE(sound_device->IsOpen()) << "the device itself stays with the game";
     ExpectAudioBack();
   }
+}
+
+// A movie's sound track is heard while its frames play, at its own level,
+// and goes with the movie; the same run gives the same sound.
+TEST_F(GameMovieTest, TheSoundTrackIsHeardWhileTheFramesPlay) {
+  std::vector<std::vector<int16_t>> heard[2];
+  for (auto& run : heard) {
+    // What the device played in each frame of the movie.
+    display.OnFrameDone = [this, &run] { run.push_back(Pull()); };
+    EXPECT_TRUE(PlayGameMovie("Tone", 0, 0, 64, 48));
+  }
+  ASSERT_EQ(heard[0].size(), 12u) << "six frames at 30 a second";
+  int sounding = 0;
+  for (const std::vector<int16_t>& frame : heard[0]) {
+    const int level = Loudest(frame);
+    EXPECT_LE(level, 8100) << "the track's own level, nothing added";
+    if (level > 7000) ++sounding;
+  }
+  // The sound starts with the first frame and lasts the 0.2 s of the movie.
+  EXPECT_GE(sounding, 11);
+  EXPECT_EQ(heard[0], heard[1]);
+  // Afterwards only the music is heard again: its constant level, no tone.
+  const std::vector<int16_t> after = Pull();
+  ASSERT_FALSE(after.empty());
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [&](int16_t s) { return s == after.front(); }));
 }
 
 TEST_F(GameMovieTest, TheAudioComesBackWhenACloseUnwindsThroughTheMovie) {
