@@ -291,6 +291,11 @@ void TLcfgCharacter::UpdateAnimation() {
   }
 }
 
+void TLcfgCharacter::FaceMoveDirection(int32_t setting) {
+  if (setting >= 1 && setting <= 4) MoveDirection = static_cast<uint8_t>(setting - 1);
+  UpdateFacing();
+}
+
 void TLcfgCharacter::UpdateFacing() {
   if (DirectionFixed) return;
   const int d = MoveDirection;

@@ -80,6 +80,10 @@ class TLcfgCharacter : public TCatalogItem {
   // What a character at rest does next.
   virtual void StartNextMove() = 0;
   virtual void UpdateFacing();
+  // A position command's direction setting: 1 to 4 (up, right, down, left)
+  // becomes the move direction, any other keeps it; the facing then follows
+  // the move direction.
+  void FaceMoveDirection(int32_t setting);
   virtual void SetGraphic(const std::string& name, int32_t index);
   virtual void SetPosition(int32_t mapId, int32_t x, int32_t y);
   // Once per frame.

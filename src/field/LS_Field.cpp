@@ -140,11 +140,7 @@ bool TLcfFieldScene::CarryOutPartyMove() {
   TLcfgParty* player = World().Party;
   if (player == nullptr) return false;
   player->SetPosition(PartyMoveMap, PartyMoveX, PartyMoveY);
-  if (PartyMoveDirection < 0) return true;
-  if (PartyMoveDirection <= 4 && PartyMoveDirection >= 1) {
-    player->MoveDirection = static_cast<uint8_t>(PartyMoveDirection - 1);
-  }
-  player->UpdateFacing();
+  if (PartyMoveDirection >= 0) player->FaceMoveDirection(PartyMoveDirection);
   return true;
 }
 

@@ -406,6 +406,7 @@ class LibavMovieDecoder final : public MovieDecoder {
     const auto format = static_cast<AVSampleFormat>(frame.format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     const int right = channels > 1 ? 1 : 0;
+    audio_.reserve(audio_.size() + static_cast<size_t>(frame.nb_samples) * 2);
     for (int i = 0; i < frame.nb_samples; ++i) {
       for (int channel : {0, right}) {
         const uint8_t* plane = planar ? frame.extended_data[channel] : frame.extended_data[0];

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -150,25 +149,30 @@ TFileRead ReadRegularFile(const std::string& path, size_t maxSize) {
     return result;
   }
   // One read of the whole file where it can: a map of a large game is
-  // megabytes. A file that grows while it is read is read on, up to the limit.
+  // megabytes. A file that grows while it is read is read on in pieces, up
+  // to the limit; the buffer is not made larger in advance for that.
   std::vector<uint8_t>& bytes = result.Bytes;
-  bytes.resize(std::max<size_t>(static_cast<size_t>(status.st_size), 1));
+  bytes.resize(static_cast<size_t>(status.st_size));
   size_t done = 0;
+  uint8_t piece[65536];
   while (true) {
-    if (done == bytes.size()) {
-      if (bytes.size() > maxSize) {
-        result.TooLarge = true;
-        break;
-      }
-      bytes.resize(std::min(bytes.size() * 2, maxSize + 1));
-    }
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    const bool in_size = done < bytes.size();
+    uint8_t* into = in_size ? bytes.data() + done : piece;
+    const size_t room = in_size ? bytes.size() - done : sizeof piece;
+    const ssize_t got = ::read(fd, into, room);
     if (got < 0) {
       if (errno == EINTR) continue;
       result.Error = std::strerror(errno);
       break;
     }
     if (got == 0) break;
+    if (!in_size) {
+      if (bytes.size() + static_cast<size_t>(got) > maxSize) {
+        result.TooLarge = true;
+        break;
+      }
+      bytes.insert(bytes.end(), piece, piece + got);
+    }
     done += static_cast<size_t>(got);
   }
   ::close(fd);

@@ -35,10 +35,9 @@ TLcfgCharacter* Player() { return World().Map != nullptr ? World().Map->Player :
 
 // Direction settings 1 to 4 (up, right, down, left) of the position
 // commands: the move direction, and the facing follows it.
+// Any other setting leaves the character as it is.
 void TurnTo(TLcfgCharacter& character, int32_t setting) {
-  if (setting < 1 || setting > 4) return;
-  character.MoveDirection = static_cast<uint8_t>(setting - 1);
-  character.UpdateFacing();
+  if (setting >= 1 && setting <= 4) character.FaceMoveDirection(setting);
 }
 
 // --- Teleports ---
@@ -110,8 +109,7 @@ void VehicleLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
   character->SetPosition(map, x, y);
   if (!direct) return;
   // By numbers the facing follows the move direction, given or not.
-  if (direction >= 1 && direction <= 4) character->MoveDirection = static_cast<uint8_t>(direction - 1);
-  character->UpdateFacing();
+  character->FaceMoveDirection(direction);
 }
 
 void EventLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
