@@ -17,17 +17,15 @@ TLcfCharSetGraphic::TLcfCharSetGraphic(const TAssetLookup& assets) : assets_(&as
 TLcfCharSetGraphic::~TLcfCharSetGraphic() = default;
 
 int TLcfCharSetGraphic::AcquireSheet(const std::string& name) {
-  std::string key = NameKey(name);
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].Key == key) {
-      entries_[i].Used = true;
-      return static_cast<int>(i);
-    }
+  const int cached = IndexOfSheet(name);
+  if (cached >= 0) {
+    entries_[static_cast<size_t>(cached)].Used = true;
+    return cached;
   }
   auto sheet = std::make_unique<TAuroraSheet>();
   sheet->SetSize(kSheetWidth, kSheetHeight);
   TAuroraSheet& loaded = *sheet;
-  entries_.push_back({name, std::move(key), std::move(sheet), true});
+  entries_.push_back({name, NameKey(name), std::move(sheet), true});
   try {
     loaded.LoadFromFile(FindPictureFile(*assets_, name, {"CharSet", "CharSet2"}), true);
   } catch (...) {
@@ -40,6 +38,11 @@ int TLcfCharSetGraphic::AcquireSheet(const std::string& name) {
 std::string TLcfCharSetGraphic::NameKey(std::string_view name) const { return FileNameKey(assets_->CodePage(), name); }
 
 int TLcfCharSetGraphic::IndexOfSheet(std::string_view name) const {
+  // The spelling first: every character asks for its sheet at every draw,
+  // and folding the name each time would cost a string a character a frame.
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].Name == name) return static_cast<int>(i);
+  }
   const std::string key = NameKey(name);
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].Key == key) return static_cast<int>(i);
