@@ -53,6 +53,7 @@ void TLcfFieldScene::Reset() {
   Battle = TLcfgBattleSetup{};
   PartyMovePending = false;
   PartyMoveMap = PartyMoveX = PartyMoveY = PartyMoveDirection = 0;
+  closing_for_defeat_ = false;
 }
 
 void TLcfFieldScene::CloseMessageWindow() {
@@ -93,7 +94,9 @@ void TLcfFieldScene::Update() {
   ProcessTeleport();
   if (window != nullptr && window->CloseState() == 7) ForceDraw = true;
   TLcfgSystem* system = game.System;
-  if (system == nullptr) return;
+  // While a defeat closes the message, game over follows whatever scene
+  // an event asks for.
+  if (system == nullptr || closing_for_defeat_) return;
   if (system->Scene != kSceneField) {
     if (!(system->Scene == kSceneSaveFile && SaveSceneWithoutFade) && game.Display != nullptr) FadeOut(10);
     SaveSceneWithoutFade = false;
@@ -135,7 +138,7 @@ void TLcfFieldScene::RequestPartyMove(int32_t mapId, int32_t x, int32_t y, int32
 }
 
 bool TLcfFieldScene::CarryOutPartyMove() {
-  if (!PartyMovePending) return false;
+  if (!PartyMovePending || closing_for_defeat_) return false;
   PartyMovePending = false;
   TLcfgParty* player = World().Party;
   if (player == nullptr) return false;
@@ -155,7 +158,7 @@ void TLcfFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_
 }
 
 void TLcfFieldScene::ProcessTeleport() {
-  if (!TeleportPending) return;
+  if (!TeleportPending || closing_for_defeat_) return;
   TLcfgParty* player = World().Party;
   if (player != nullptr && player->Leaving) return;
   CloseMessageWindow();
@@ -259,6 +262,9 @@ void TLcfFieldScene::InnRest() {
 }
 
 void TLcfFieldScene::CheckPartyDefeated() {
+  // An event of the frames below found the party defeated again: the
+  // defeat already under way ends in game over.
+  if (closing_for_defeat_) return;
   const TLcfgPartyInfo* party = World().PartyInfo;
   if (party == nullptr || party->MemberCount() == 0) return;
   for (int i = 0; i < party->MemberCount(); ++i) {
@@ -269,15 +275,27 @@ void TLcfFieldScene::CheckPartyDefeated() {
   TLcfMessageWindow* window = World().MessageWindow;
   const bool display = Game().Display != nullptr;
   if (system != nullptr && system->Scene == kSceneField && window != nullptr && window->IsSetUp()) {
-    // The message closes on the map first. Only the window runs meanwhile:
-    // this is called from inside the map's own update.
+    // The message closes on the living map. This runs inside the map's own
+    // update, under the command of a running script: the frames below leave
+    // the map loaded (teleports and party moves wait) and step no script
+    // that is running further up.
     window->StartClosing();
-    for (int frame = 0; frame < kMaxCloseFrames && window->IsSetUp() && display; ++frame) {
-      window->Update();
-      RenderFrame();
+    closing_for_defeat_ = true;
+    try {
+      for (int frame = 0; frame < kMaxCloseFrames && window->IsSetUp() && display; ++frame) {
+        Update();
+        RenderFrame();
+      }
+    } catch (...) {
+      closing_for_defeat_ = false;
+      throw;
     }
+    closing_for_defeat_ = false;
     if (window->IsSetUp()) window->Release();
   }
+  // A teleport asked for meanwhile would leave for a map nobody plays.
+  TeleportPending = false;
+  PartyMovePending = false;
   if (system != nullptr) {
     system->PlayMusic(system->SystemMusic(TSystemMusicRole::GameOver));
     system->Scene = kSceneGameOver;

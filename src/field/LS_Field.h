@@ -69,6 +69,10 @@ class TLcfFieldScene final : public TLcfScene {
   void RequestPartyMove(int32_t mapId, int32_t x, int32_t y, int32_t direction);
   // Carries out a requested party move; true when there was one.
   bool CarryOutPartyMove();
+  // The map must stay loaded: a defeat is closing the message window in
+  // frames of its own, nested in a running script's command. Teleports and
+  // party moves wait meanwhile.
+  [[nodiscard]] bool HoldsMap() const { return closing_for_defeat_; }
 
   // The special condition a random encounter on terrain `terrainId` gets.
   [[nodiscard]] static int32_t RollBattleCondition(int32_t terrainId);
@@ -106,6 +110,7 @@ class TLcfFieldScene final : public TLcfScene {
   bool DebugKeyPressed();
 
   bool debug_key_held_ = false;
+  bool closing_for_defeat_ = false;
   TLcfMapView view_;
   // Kept between frames so that a frame allocates nothing.
   std::vector<TDrawnCharacter> below_, same_, above_;

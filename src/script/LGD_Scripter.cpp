@@ -585,6 +585,8 @@ void TLcfgScripter::ReadFromStream(TStreamReader& stream) {
 }
 
 void TLcfgScripter::RunMap() {
+  const TRunScope run(*this);
+  if (!run.Entered()) return;
   if (!ScripterHost().MonstersMayStart()) return;
   const uint8_t scene = CurrentScene();
   TakeCharged();
@@ -671,6 +673,8 @@ void TLcfgRegularScripter::EndFrame() {
 }
 
 void TLcfgRegularScripter::RunParallel() {
+  const TRunScope run(*this);
+  if (!run.Entered()) return;
   const uint8_t scene = CurrentScene();
   TakeCharged();
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
@@ -709,6 +713,8 @@ void TLcfgBattleScripter::EndFrame() {
 }
 
 void TLcfgBattleScripter::RunBattle() {
+  const TRunScope run(*this);
+  if (!run.Entered()) return;
   TakeCharged();
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
     if (!IsBusy()) return;

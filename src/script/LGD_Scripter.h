@@ -220,6 +220,26 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   }
   // Step's waits before a command (1 to 5); false while one holds.
   bool PassWaits();
+  // Marks the interpreter running for one of its per-frame runs; false
+  // when it already runs further up the stack. A nested frame loop (the
+  // map kept alive while a message closes) must not step a script that is
+  // in the middle of a command.
+  class TRunScope {
+   public:
+    explicit TRunScope(TLcfgBaseScripter& scripter) : running_(scripter.running_), entered_(!running_) {
+      running_ = true;
+    }
+    ~TRunScope() {
+      if (entered_) running_ = false;
+    }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+    [[nodiscard]] bool Entered() const { return entered_; }
+
+   private:
+    bool& running_;
+    bool entered_;
+  };
   // The extra iterations charged since the last call.
   int TakeCharged() {
     const int charged = static_cast<int>(std::min<int64_t>(charged_, kMaxIterations));
@@ -231,6 +251,7 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // Key input bytes as saved: the variable in one byte, and beyond it in a
   // chunk of its own.
   int64_t charged_ = 0;
+  bool running_ = false;
   uint8_t key_variable_byte_ = 0;
   int32_t key_variable_wide_ = 0;
   // Lives as long as the interpreter; result writers hold it weakly.

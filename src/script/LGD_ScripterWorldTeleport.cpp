@@ -52,7 +52,9 @@ void TeleportTo(TLcfgBaseScripter& scripter, int32_t map, int32_t x, int32_t y, 
   const TLcfgCharacter* player = Player();
   const int32_t mapBefore = player != nullptr ? player->MapID : 0;
   field->ProcessTeleport();
-  if (map == mapBefore) return;
+  // Held back (the map must stay loaded meanwhile), the script is still
+  // on its own map.
+  if (map == mapBefore || field->TeleportPending) return;
   // The rest of the script belongs to no event of the new map.
   for (int i = 0; i < scripter.Stack.Count(); ++i) scripter.Stack.Items(i)->EventID = 0;
 }
@@ -102,7 +104,7 @@ void VehicleLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
   // event's update has returned.
   TLcfFieldScene* field = World().FieldScene;
   if (aboard && map != party->MapID && field != nullptr &&
-      dynamic_cast<TLcfgRegularScripter*>(&scripter) != nullptr) {
+      (dynamic_cast<TLcfgRegularScripter*>(&scripter) != nullptr || field->HoldsMap())) {
     field->RequestPartyMove(map, x, y, direction);
     return;
   }
