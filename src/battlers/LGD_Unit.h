@@ -47,12 +47,25 @@ inline constexpr uint8_t kTargetAllHeroes = 2;
 inline constexpr uint8_t kTargetMonster = 3;
 inline constexpr uint8_t kTargetAllMonsters = 4;
 
-// Motion states of the battle display that the battler rules set.
+// Motion states of a hero's battle sprite (the battler's `Pose`).
 inline constexpr uint8_t kPoseIdle = 0;
+inline constexpr uint8_t kPoseRightHand = 1;
+inline constexpr uint8_t kPoseLeftHand = 2;
+inline constexpr uint8_t kPoseKept = 3;  // shown as the right hand, for old saves
+inline constexpr uint8_t kPoseSkillReturn = 4;
+inline constexpr uint8_t kPoseSkill = 5;
+inline constexpr uint8_t kPoseItem = 6;
 inline constexpr uint8_t kPoseDead = 7;
 inline constexpr uint8_t kPoseDamaged = 8;
 inline constexpr uint8_t kPoseCondition = 9;
 inline constexpr uint8_t kPoseDefend = 10;
+inline constexpr uint8_t kPoseRowChange = 11;
+inline constexpr uint8_t kPoseMoveForward = 12;
+inline constexpr uint8_t kPoseReturn = 13;
+inline constexpr uint8_t kPoseVictory = 14;
+inline constexpr uint8_t kPoseRest = 15;
+inline constexpr uint8_t kPoseEscaping = 16;
+inline constexpr uint8_t kPoseRestAfterWait = 17;
 
 // How a battle begins, as the battle scene sets it.
 struct TBattleSetUp {
