@@ -261,6 +261,16 @@ void TLcfFieldScene::InnRest() {
   if (display) FadeIn(3);
 }
 
+void TLcfFieldScene::ReturnFromBattle(bool transition) {
+  TLcfgSystem* system = Game().System;
+  if (system != nullptr) system->PlayMusic(system->AfterBattleMusic);
+  Shown = true;
+  if (transition && system != nullptr && Game().Display != nullptr) {
+    ShowScreen(system->Transition(TSystemTransitionRole::BattleEndShow));
+  }
+  ForceDraw = true;
+}
+
 void TLcfFieldScene::CheckPartyDefeated() {
   // An event of the frames below found the party defeated again: the
   // defeat already under way ends in game over.

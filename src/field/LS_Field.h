@@ -54,6 +54,10 @@ class TLcfFieldScene final : public TLcfScene {
   // The battle command keeps its own condition after `StartBattle` has
   // rolled one from the terrain: stores it and hands the set-up over again.
   void SetBattleCondition(int32_t condition);
+  // Back from a battle that did not end the game: the music from before
+  // the battle, and the battle-end transition in unless the screen was
+  // black when the battle began (it then stays black).
+  void ReturnFromBattle(bool transition);
   // The rest after a paid inn stay.
   void InnRest();
   // Goes to game over when the party has members and none can act.

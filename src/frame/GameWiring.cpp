@@ -136,6 +136,82 @@ std::string TGameWiring::HeroName(int heroId) { return HeroNameForMessage(heroId
 
 bool TGameWiring::BattleEscapeAllowed() { return battle_ != nullptr && battle_->EscapeAllowed; }
 
+// --- The battle scene ---
+
+bool TGameWiring::MonstersMayStart() { return battle_ == nullptr || battle_->MonstersMayStart; }
+
+void TGameWiring::ClearCheckEvents() {
+  if (battle_ != nullptr) battle_->CheckEvents = false;
+}
+
+std::vector<int32_t> TGameWiring::PendingHeroes() {
+  if (battle_ == nullptr) return {};
+  return {battle_->PendingHeroes.begin(), battle_->PendingHeroes.end()};
+}
+
+void TGameWiring::SetPendingHeroes(const std::vector<int32_t>& places) {
+  if (battle_ == nullptr) return;
+  battle_->PendingHeroes.fill(-1);
+  for (size_t i = 0; i < places.size() && i < battle_->PendingHeroes.size(); ++i) {
+    battle_->PendingHeroes[i] = places[i];
+  }
+}
+
+int32_t TGameWiring::HeroLastCommand(int32_t heroId) {
+  if (battle_ == nullptr) return 0;
+  const auto found = battle_->HeroCommands.find(heroId);
+  return found != battle_->HeroCommands.end() ? found->second : 0;
+}
+
+TLcfgLastBattleCommand TGameWiring::LastCommand() {
+  if (battle_ == nullptr) return {};
+  return {battle_->LastTargetKind, battle_->LastTargetIndex, battle_->LastHeroId};
+}
+
+void TGameWiring::PlacePartyAgain() {
+  if (InBattleScene()) battle_->PlacePartyAgain();
+}
+
+void TGameWiring::RebuildBattleStatus() {
+  if (InBattleScene()) battle_->RebuildStatus();
+}
+
+void TGameWiring::SetBattleResultTarget(std::function<void(int result)> target) {
+  if (battle_ != nullptr) battle_->ResultTarget = std::move(target);
+}
+
+void TGameWiring::SetEscapeChance(int percent) {
+  if (battle_ != nullptr) battle_->EscapeChance = percent;
+}
+
+void TGameWiring::StopMonsters() {
+  if (battle_ != nullptr) battle_->MonstersMayStart = false;
+}
+
+void TGameWiring::AttemptPartyEscape(TLcfgPlayerItem& /*hero*/) {
+  if (InBattleScene()) battle_->RollHeroEscape();
+}
+
+void TGameWiring::SetBattleBackdrop(const std::string& name) {
+  if (battle_ != nullptr) battle_->ChangeBackdrop(name);
+}
+
+void TGameWiring::EndBattle(int result) {
+  if (InBattleScene()) battle_->EndBattle(result);
+}
+
+bool TGameWiring::InBattleScene() const {
+  return battle_ != nullptr && battle_->Started && Game().System != nullptr && Game().System->Scene == kSceneBattle;
+}
+
+void TGameWiring::AdvanceAnimation(TLcfgAnimationPlayer& player, int frameIndex) {
+  if (battle_ != nullptr) battle_->AdvanceAnimation(player, frameIndex);
+}
+
+void TGameWiring::PrepareHeroSprite(TLcfgPlayerItem& hero) {
+  if (battle_ != nullptr) battle_->PrepareHeroSprite(hero);
+}
+
 TLcfScene* TGameWiring::BattleScene() { return battle_; }
 
 void TGameWiring::OpenShop(const TLcfgShopRequest& request) {
@@ -153,6 +229,8 @@ void TGameWiring::Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSa
   map_scripter_ = &saveData.Scripter();
   save_data_ = &saveData;
   battle_ = &battle;
+  battle.Interpreter = &saveData.BattleScripter();
+  battle.MapInterpreter = map_scripter_;
   save_scene_ = &saveScene;
   shop_ = std::move(shop);
   World().FieldScene = &field;
@@ -165,6 +243,7 @@ void TGameWiring::AddState(TJson& state) const {
   state.Set("screen", ScreenStateJson());
   if (map_scripter_ != nullptr) state.Set("interpreter", DescribeScripterState(*map_scripter_));
   state.Set("audio", DescribeAudioState());
+  if (battle_ != nullptr) state.Set("battle", battle_->DescribeState());
 }
 
 }  // namespace zorv

@@ -68,10 +68,27 @@ class TGameWiring final : public TLcfgSystemHost,
   void AddMessage(const std::string& text) override;
   void FlashScreen(int red, int green, int blue, int strength, int frames) override;
   void ShakeScreen(int strength, int speed, int frames) override;
+  void AdvanceAnimation(TLcfgAnimationPlayer& player, int frameIndex) override;
+  void PrepareHeroSprite(TLcfgPlayerItem& hero) override;
 
-  // --- TLcfgScripterHost ---
+  // --- TLcfgScripterHost: the battle scene ---
+  [[nodiscard]] bool MonstersMayStart() override;
+  void ClearCheckEvents() override;
+  [[nodiscard]] std::vector<int32_t> PendingHeroes() override;
+  void SetPendingHeroes(const std::vector<int32_t>& places) override;
+  [[nodiscard]] int32_t HeroLastCommand(int32_t heroId) override;
+  [[nodiscard]] TLcfgLastBattleCommand LastCommand() override;
+  void PlacePartyAgain() override;
+  void RebuildBattleStatus() override;
+  void SetBattleResultTarget(std::function<void(int result)> target) override;
   [[nodiscard]] bool BattleEscapeAllowed() override;
+  void SetEscapeChance(int percent) override;
+  void StopMonsters() override;
+  void AttemptPartyEscape(TLcfgPlayerItem& hero) override;
+  void SetBattleBackdrop(const std::string& name) override;
+  void EndBattle(int result) override;
   [[nodiscard]] TLcfScene* BattleScene() override;
+  // --- TLcfgScripterHost: the other scenes ---
   void OpenShop(const TLcfgShopRequest& request) override;
   void OpenSaveScene(bool saving) override;
 
@@ -84,6 +101,9 @@ class TGameWiring final : public TLcfgSystemHost,
   void SetUpBattle(const TLcfgBattleSetup& setup) override;
 
  private:
+  // A battle is being fought (a map event's battle command does nothing).
+  [[nodiscard]] bool InBattleScene() const;
+
   std::unique_ptr<TLcfMessageWindow> window_;
   std::unique_ptr<TLcfMessagePool> pool_;
   TLcfgScripter* map_scripter_ = nullptr;

@@ -157,6 +157,7 @@ class TLcfgSaveData {
   [[nodiscard]] TLcfgCommonEvent& CommonEvents() { return *common_events_; }
   [[nodiscard]] TLcfgMonster& Monsters() { return *monsters_; }
   [[nodiscard]] TLcfgScripter& Scripter() { return *scripter_; }
+  [[nodiscard]] TLcfgBattleScripter& BattleScripter() { return *battle_scripter_; }
   // The saved objects in chunk order, then the unsaved ones.
   [[nodiscard]] const std::vector<std::unique_ptr<TLcfgSavedObject>>& Objects() const { return objects_; }
 
