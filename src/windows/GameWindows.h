@@ -97,6 +97,12 @@ class TLcfWindow {
   void SetTopRow(int row);
   void SetActive(bool active);
   void SetInputEnabled(bool enabled);
+  // Moves the set-up window without touching its contents or state (the
+  // battle's windows slide in and out this way).
+  void MoveTo(int x, int y) {
+    x_ = x;
+    y_ = y;
+  }
 
   [[nodiscard]] int X() const { return x_; }
   [[nodiscard]] int Y() const { return y_; }
