@@ -88,6 +88,7 @@ void TLcfgPlayerItem::Clear() {
   ClassChanging = false;
   RepeatedCommand = 0;
   RepeatCount = 1;
+  CurrentCommand = 0;
   BattleItems.clear();
   Commands.fill(kNoBattleCommand);
   // A hero the database lacks (from an older save) keeps the plain state.

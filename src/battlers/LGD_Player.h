@@ -188,6 +188,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // attack strikes `RepeatCount` times over.
   int32_t RepeatedCommand = 0;
   int32_t RepeatCount = 1;
+  // The battle command the hero's current action was chosen with (0: none,
+  // as for an automatic action).
+  int32_t CurrentCommand = 0;
   std::vector<std::pair<int, int>> BattleItems;
 
  protected:
