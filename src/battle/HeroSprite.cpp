@@ -131,8 +131,8 @@ void TLcfHeroSprite::Prepare() {
   for (int p = 0; p < kPoseCount; ++p) {
     const TLcfBattleMyCharacterItem& pose = record.GetPose(p);
     // An animation pose draws no strip.
-    LoadStrip(poses_[static_cast<size_t>(p)], "BattleCharSet", kPoseCell, pose.UseAnimation != 0 ? "" : pose.PictureName,
-              pose.Row, cache);
+    LoadStrip(poses_[static_cast<size_t>(p)], "BattleCharSet", kPoseCell,
+              pose.UseAnimation != 0 ? "" : pose.PictureName, pose.Row, cache);
   }
   LoadHand(0, hero_.EquippedItem(kSlotWeapon), cache);
   LoadHand(1, HeldWeapon(hero_, kSlotShield), cache);
@@ -559,8 +559,7 @@ void TLcfHeroSprite::Complete(bool endedEarly) {
   }
   switch (hero_.Pose) {
     case kPoseRightHand:
-      if (!endedEarly && hero_.TwoWeapons && hero_.Equipment(kSlotWeapon) != 0 &&
-          hero_.Equipment(kSlotShield) != 0) {
+      if (!endedEarly && hero_.TwoWeapons && hero_.Equipment(kSlotWeapon) != 0 && hero_.Equipment(kSlotShield) != 0) {
         LeftHand();
         return;
       }
@@ -839,8 +838,7 @@ void TLcfHeroSprite::StartSkillAnimation() {
 // --- Drawing ----------------------------------------------------------------
 
 void TLcfHeroSprite::Colour(TAuroraSheet& sheet) const {
-  sheet.OwnColor.SetFlash(hero_.FlashRed, hero_.FlashGreen, hero_.FlashBlue, RoundHalfEven(hero_.FlashStrength),
-                          true);
+  sheet.OwnColor.SetFlash(hero_.FlashRed, hero_.FlashGreen, hero_.FlashBlue, RoundHalfEven(hero_.FlashStrength), true);
   if (World().Screen != nullptr) World().Screen->ApplyScreenTone(sheet.ScreenColor);
 }
 

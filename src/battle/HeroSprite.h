@@ -15,8 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "graphics/AuroraSheet.h"
 #include "graphics/AuroraImage.h"
+#include "graphics/AuroraSheet.h"
 #include "graphics/GR_Animation.h"
 
 namespace zorv {
