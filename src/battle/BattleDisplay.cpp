@@ -179,18 +179,18 @@ void TLcfBattleDisplay::DrawMonster(TAuroraBoard& board, TLcfgMonsterItem& monst
 
 // --- Battle animations --------------------------------------------------------
 
-TLcfAnimationGraphic* TLcfBattleDisplay::GraphicOf(const TLcfgAnimationPlayer& player) {
+TLcfBattleDisplay::TPlayerSide TLcfBattleDisplay::SideOf(const TLcfgAnimationPlayer& player) {
   if (TLcfgMonster* group = BattleGroup(); group != nullptr && &group->GroupAnimation() == &player) {
-    return &group_graphic_;
+    return TPlayerSide::Group;
   }
   if (TLcfgPlayer* heroes = World().Heroes; heroes != nullptr && &heroes->PartyAnimation() == &player) {
-    return &party_graphic_;
+    return TPlayerSide::Party;
   }
-  return nullptr;
+  return TPlayerSide::None;
 }
 
 bool TLcfBattleDisplay::OwnsPlayer(const TLcfgAnimationPlayer& player) const {
-  return const_cast<TLcfBattleDisplay*>(this)->GraphicOf(player) != nullptr;
+  return SideOf(player) != TPlayerSide::None;
 }
 
 const TLcfAnimationItem* TLcfBattleDisplay::Attach(TLcfAnimationGraphic& graphic, const TLcfgAnimationPlayer& player) {
@@ -205,9 +205,11 @@ const TLcfAnimationItem* TLcfBattleDisplay::Attach(TLcfAnimationGraphic& graphic
 }
 
 void TLcfBattleDisplay::AdvanceAnimation(TLcfgAnimationPlayer& player, int frameIndex) {
-  TLcfAnimationGraphic* graphic = GraphicOf(player);
-  if (graphic == nullptr || Attach(*graphic, player) == nullptr) return;
-  graphic->PlayFrameSounds(frameIndex);
+  const TPlayerSide side = SideOf(player);
+  if (side == TPlayerSide::None) return;
+  TLcfAnimationGraphic& graphic = side == TPlayerSide::Group ? group_graphic_ : party_graphic_;
+  if (Attach(graphic, player) == nullptr) return;
+  graphic.PlayFrameSounds(frameIndex);
 }
 
 void TLcfBattleDisplay::DrawGroupAnimation(TAuroraBoard& board, const std::vector<TOrder>& order) {

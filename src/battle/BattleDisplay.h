@@ -85,8 +85,9 @@ class TLcfBattleDisplay {
   [[nodiscard]] TLcfAnimationGraphic& PartyGraphic() { return party_graphic_; }
 
  private:
-  // The graphic of one of the two players, or nullptr.
-  TLcfAnimationGraphic* GraphicOf(const TLcfgAnimationPlayer& player);
+  enum class TPlayerSide { None, Group, Party };
+  // Whether a player is the group's, the party's or neither.
+  [[nodiscard]] static TPlayerSide SideOf(const TLcfgAnimationPlayer& player);
   // The graphic shows the player's animation; the record, or nullptr when
   // no animation with an ID plays.
   static const TLcfAnimationItem* Attach(TLcfAnimationGraphic& graphic, const TLcfgAnimationPlayer& player);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,7 @@ class PopupTest : public BattleDisplayTest {
     battler.PopupSheet.FillRect(battler.PopupSheet.BoundsRect(), kYellow);
   }
   // The height of a popup of timer t over its place.
-  static int Rise(int timer) { return static_cast<int>(std::nearbyint(std::sin(timer * M_PI / 128) * 8)); }
+  static int Rise(int timer) { return static_cast<int>(std::nearbyint(std::sin(timer * std::numbers::pi / 128) * 8)); }
 };
 
 TEST_F(PopupTest, ANumberHopsEightPixelsOver32FramesAndATextAfter24) {
