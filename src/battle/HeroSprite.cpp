@@ -243,14 +243,14 @@ void TLcfHeroSprite::SetPose(uint8_t pose) {
 }
 
 void TLcfHeroSprite::Update() {
-  hero_.UpdateEffects();
+  // The flash, the shake and the popup are stepped by the party's own
+  // battle update, once a frame for every member.
   if (context_.EventsRunning()) return;
   // A state set by an action, a condition or death: its time starts now.
   if (hero_.Pose != seen_pose_) {
     seen_pose_ = hero_.Pose;
     hero_.FrameCounter = 0;
   }
-  if (hero_.PopupTimer > 0) hero_.PopupTimer = std::max(0, hero_.PopupTimer - 4);
   hero_.FrameCounter += 2;
   if (!context_.VictoryPhase()) {
     StepRowShift();

@@ -35,7 +35,6 @@ constexpr int kMaxNestedFrames = 6000;
 
 TLcfgSystem* System() { return Game().System; }
 
-bool Triggered(int key) { return Game().Input != nullptr && Game().Input->Triggered().Has(key); }
 bool Pressed(int key) { return Game().Input != nullptr && Game().Input->Pressed().Has(key); }
 
 void PlaySound(TSystemSoundRole role) {
@@ -160,7 +159,7 @@ void TLcfBattleScene::Reset() {
   if (TLcfgMonster* group = BattleGroup()) group->Clear();
   if (Interpreter != nullptr) Interpreter->Clear();
   // Without the gauge layout the settings' gauge flag means nothing.
-  if (DataBase().Battle.Layout == 0) DataBase().Battle.GaugeDisplay = 0;
+  if (DataBase().Battle.Layout == 0) DataBase().Battle.Translucent = false;
 }
 
 // --- Start -----------------------------------------------------------------
@@ -371,7 +370,7 @@ void TLcfBattleScene::GaugeStep() {
     const int64_t divisor = std::max<int64_t>(1, sum * 100 / (agility + 1));
     return static_cast<int32_t>(kGaugeMax / divisor);
   };
-  const bool waitMode = System() != nullptr && System()->WaitMode;
+  const bool waitMode = System() != nullptr && System()->BattleWait;
   const bool filling = CommandState != kCommandParty && (!waitMode || CommandState == kCommandSelecting);
   const bool animation = AnyAnimationPlays();
   const bool partyAnimation = World().Heroes != nullptr && World().Heroes->PartyAnimation().Playing();
@@ -443,7 +442,9 @@ void TLcfBattleScene::Queue(TLcfgUnitItem& battler) {
     auto& hero = static_cast<TLcfgPlayerItem&>(battler);
     // Every chosen action joins the list; an automatic one is chosen now.
     if (hero.Action.Kind == kActionAutomatic) hero.ChooseAction();
-    if (hero.Action.Kind != kActionNone) ActionList.push_back(&hero);
+    // A hero whose last action could not be done is still at the head.
+    const bool listed = std::find(ActionList.begin(), ActionList.end(), &hero) != ActionList.end();
+    if (hero.Action.Kind != kActionNone && !listed) ActionList.push_back(&hero);
     hero_command_.SetActive(false);
     const int index = hero.PartyIndex();
     if (index >= 0 && IsPending(index)) {
@@ -601,7 +602,7 @@ void TLcfBattleScene::Victory() {
       const TLcfgMonsterItem& monster = *group->Items(i);
       if (!monster.Present) continue;
       const TLcfMonsterItem& record = monster.Record();
-      experience += record.Experience;
+      experience += record.Exp;
       gold += record.Gold;
       if (record.DropItem > 0 && record.DropChance >= Random(100)) drops.push_back(record.DropItem);
     }

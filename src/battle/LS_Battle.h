@@ -136,6 +136,9 @@ class TLcfBattleScene final : public TLcfScene {
   void CloseBattleMessage();
   void RunBattleEvents(TLcfgUnitItem* battler, int moment);
   bool RollHeroEscape();
+  void StartHeroMotion(TLcfgPlayerItem& hero);
+  void HeroStrike(TLcfgPlayerItem& hero);
+  bool HeroCast(TLcfgPlayerItem& hero);
 
  private:
   // The start sequence of the first update.

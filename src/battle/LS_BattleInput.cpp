@@ -304,6 +304,7 @@ void TLcfBattleScene::AfterChoice(TLcfgPlayerItem& hero, bool chosen, int32_t co
     LastTargetIndex = hero.Action.TargetIndex;
     LastHeroId = hero.ID;
     HeroCommands[hero.ID] = commandId;
+    hero.CurrentCommand = commandId;
     Queue(hero);
   } else {
     auto end = std::remove(PendingHeroes.begin(), PendingHeroes.end(), -1);

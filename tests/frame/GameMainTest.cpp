@@ -10,9 +10,11 @@
 
 #include "battle/LS_Battle.h"
 #include "field/LS_Field.h"
+#include "data/DataBaseObj.h"
 #include "frame/GameMain.h"
 #include "frame/GameTestSupport.h"
 #include "frame/PlayerLaunch.h"
+#include "graphics/ImageBuilders.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "battlers/LGD_Player.h"
 #include "data/Json.h"
@@ -443,6 +445,28 @@ TEST(GameMainTest, ErrorInASceneIsShownAndEndsTheProgram) {
   EXPECT_EQ(program.log.Of(kSceneTitle, 'U').size(), 3u);
 }
 
+// A database in which the battle tests below can really be fought: one
+// hero in the test party, monster groups 1, 3 and 12 of one monster,
+// terrains 1 to 9, and the backdrops "Arena" and "Cave".
+std::unique_ptr<TLcfDataBase> BattleReadyDatabase() {
+  auto database = std::make_unique<TLcfDataBase>();
+  database->System.TestPlayers.Append().PlayerID = 1;
+  database->System.BattleTestBackdrop = "Arena";
+  database->Monsters.GetOrCreate(1).Name = "Slime";
+  for (int32_t id : {1, 3, 12}) database->MonsterGroups.GetOrCreate(id).Members.Append().MonsterID = 1;
+  for (int32_t id = 1; id <= 9; ++id) database->Terrain.GetOrCreate(id);
+  return database;
+}
+
+void WriteBattleReadyGame(const testing::GameFolder& folder, TLcfDataBase& database) {
+  folder.WriteBytes("ZORV_RT.ldb", database.SaveToBytes());
+  for (const char* name : {"Backdrop/Arena.xyz", "Backdrop/Cave.xyz"}) {
+    test::Bytes plain(256 * 3 + 4, 0);
+    const test::Bytes xyz = test::BuildXyz(2, 2, plain);
+    folder.WriteBytes(name, std::vector<uint8_t>(xyz.begin(), xyz.end()));
+  }
+}
+
 struct ArgumentCase {
   std::vector<std::string> args;
   bool test_play, battle_test, full_screen;
@@ -468,6 +492,7 @@ TEST(GameMainTest, ArgumentsChooseTestPlayBattleTestAndWindow) {
     for (const std::string& a : c.args) joined += "'" + a + "' ";
     SCOPED_TRACE(joined);
     Program program(c.args, 30);
+    WriteBattleReadyGame(program.folder, *BattleReadyDatabase());
     EXPECT_EQ(program.Run(), 0);
     EXPECT_EQ(program.test_play, c.test_play);
     EXPECT_EQ(program.battle_test, c.battle_test);
@@ -479,11 +504,14 @@ TEST(GameMainTest, ArgumentsChooseTestPlayBattleTestAndWindow) {
 
 TEST(GameMainTest, BattleTestReadsGroupFormationConditionAndTerrain) {
   Program program({"BattleTest", "HideTitle", "Window", "12", "1", "4", "+7"}, 30);
+  WriteBattleReadyGame(program.folder, *BattleReadyDatabase());
   ASSERT_EQ(program.Run(), 0);
   auto& battle = static_cast<TLcfBattleScene&>(*program.main->Scene(kSceneBattle));
   EXPECT_EQ(battle.MonsterGroupId, 12);
   EXPECT_EQ(battle.Formation, 1);
-  EXPECT_EQ(battle.BattleCondition, 4);
+  // A pincer needs the automatic placement; without it the battle falls
+  // back to a back attack as it starts.
+  EXPECT_EQ(battle.BattleCondition, 2);
   EXPECT_EQ(battle.TerrainId, 7);
   EXPECT_TRUE(battle.EscapeAllowed);
 }
@@ -502,11 +530,10 @@ TEST(GameMainTest, BattleTestBackdropIsTheTerrainsOnlyWithFormulaPlacementInANor
     SCOPED_TRACE(std::string("placement ") + std::to_string(c.auto_placement) + ", formation " + c.formation +
                  ", terrain " + c.terrain);
     Program program({"BattleTest", "", "Window", "1", c.formation, "0", c.terrain}, 30);
-    auto database = std::make_unique<TLcfDataBase>();
-    database->System.BattleTestBackdrop = "Arena";
+    auto database = BattleReadyDatabase();
     database->Battle.AutoPlacement = c.auto_placement;
     database->Terrain.GetOrCreate(2).BackdropName = "Cave";
-    program.folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
+    WriteBattleReadyGame(program.folder, *database);
     ASSERT_EQ(program.Run(), 0);
     EXPECT_EQ(static_cast<TLcfBattleScene&>(*program.main->Scene(kSceneBattle)).BackdropName, c.backdrop);
   }
@@ -541,6 +568,7 @@ TEST(GameMainTest, BattleTestWithANonNumberIsTheMonsterGroupError) {
 
 TEST(GameMainTest, BattleTestEndsWhenTheBattleLeavesItsScene) {
   Program program({"BattleTest", "", "Window", "1", "0", "0", "1"}, 500);
+  WriteBattleReadyGame(program.folder, *BattleReadyDatabase());
   program.OnWait = [&](long long frame) {
     if (frame == 40) program.main->System().Scene = kSceneGameOver;
   };
@@ -549,8 +577,10 @@ TEST(GameMainTest, BattleTestEndsWhenTheBattleLeavesItsScene) {
   }),
             0);
   EXPECT_TRUE(program.log.Of(kSceneGameOver, 'U').empty());
-  EXPECT_EQ(program.main->Display()->FramesWaited(), 40);
-  EXPECT_EQ(program.main->Passes(), 20);
+  // The battle's own frames (its opening transition and waits) go on to the
+  // end of its update; then the program ends, long before its 500 frames.
+  EXPECT_GE(program.main->Display()->FramesWaited(), 40);
+  EXPECT_LT(program.main->Display()->FramesWaited(), 100);
 }
 
 TEST(GameMainTest, MissingRuntimePackageIsReportedAndEndsWithCodeOne) {

@@ -52,7 +52,9 @@ TEST_F(MonsterDrawTest, ADyingMonsterBlinksAndFadesOverItsLeaveTimerThenIsGone) 
     EXPECT_EQ(centre != kBlack, shown) << "frame " << frame;
     if (!shown) continue;
     EXPECT_EQ(monster.Sheet.Opacity, 7 * leave) << "frame " << frame;
-    if (leave >= 10) EXPECT_TRUE(Greyish(centre)) << "frame " << frame << ": " << centre;
+    if (leave >= 10) {
+      EXPECT_TRUE(Greyish(centre)) << "frame " << frame << ": " << centre;
+    }
     EXPECT_LE(centre.G, previous_level) << "frame " << frame << ": fading";
     previous_level = centre.G;
   }

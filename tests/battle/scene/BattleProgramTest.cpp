@@ -1,0 +1,124 @@
+// Battles played by the real player on the headless platform, with keys
+// from a script: the editor's battle test to victory and to defeat, and a
+// battle started by an event whose branches see how it ended.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/Json.h"
+#include "data/LD_Event.h"
+#include "data/LD_EventCodes.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "graphics/ImageBuilders.h"
+#include "scenebase/GameContext.h"
+#include "scenes/PlayerRun.h"
+
+namespace zorv::testing {
+namespace {
+
+// A plain picture of one colour index, in the game folder.
+void WritePicture(const GameFolder& folder, const std::string& name, int width, int height, uint8_t index) {
+  test::Bytes plain;
+  for (int i = 0; i < 256; ++i) plain.insert(plain.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+  for (int i = 0; i < width * height; ++i) plain.push_back(index);
+  const test::Bytes xyz = test::BuildXyz(uint16_t(width), uint16_t(height), plain);
+  folder.WriteBytes(name, std::vector<uint8_t>(xyz.begin(), xyz.end()));
+}
+
+struct Fighters {
+  int heroLevel = 10;
+  int monsterHp = 5;
+  int monsterAttack = 1;
+  int monsterAgility = 1;
+};
+
+// One hero (with the attack command) against one monster in group 1.
+std::unique_ptr<TLcfDataBase> BattleDatabase(const Fighters& f) {
+  auto database = std::make_unique<TLcfDataBase>();
+  database->Heroes.SetCount(1);
+  TLcfPlayerItem& hero = *database->Heroes.Find(1);
+  hero.Name = "Ayla";
+  hero.InitialLevel = f.heroLevel;
+  // Stats that grow with the level: HP, SP, attack, defense, spirit, agility.
+  const int perLevel[] = {30, 5, 12, 6, 4, 5};
+  for (int stat = 0; stat < 6; ++stat) {
+    for (int level = 1; level <= kMaxLevel; ++level) {
+      hero.Curves[static_cast<size_t>(stat * kMaxLevel + level - 1)] = static_cast<uint16_t>(perLevel[stat] * level);
+    }
+  }
+  hero.BattleCommands.fill(kNoBattleCommand);
+  hero.BattleCommands[0] = 1;
+  database->Battle.Commands.Find(1)->Name = "Attack";
+  database->System.StartPartyCount = 1;
+  database->System.StartParty = {1};
+  TLcfTestPlayerItem& tester = database->System.TestPlayers.Append();
+  tester.PlayerID = 1;
+  tester.Level = f.heroLevel;
+  database->System.BattleTestBackdrop = "Arena";
+  TLcfMonsterItem& slime = database->Monsters.GetOrCreate(1);
+  slime.Name = "Slime";
+  slime.PictureName = "Slime";
+  slime.MaxHp = f.monsterHp;
+  slime.Attack = f.monsterAttack;
+  slime.Agility = f.monsterAgility;
+  slime.Exp = 7;
+  slime.Gold = 3;
+  TLcfMonGroupItem& group = database->MonsterGroups.GetOrCreate(1);
+  group.Members.Clear();
+  TLcfMonGroupMonsterItem& member = group.Members.Append();
+  member.MonsterID = 1;
+  member.X = 80;
+  member.Y = 120;
+  return database;
+}
+
+void WriteBattleGame(const GameFolder& folder, const Fighters& f) {
+  folder.WriteBytes("ZORV_RT.ldb", BattleDatabase(f)->SaveToBytes());
+  WritePicture(folder, "Monster/Slime.xyz", 32, 24, 5);
+  WritePicture(folder, "Backdrop/Arena.xyz", 320, 160, 9);
+}
+
+// The decision key tapped every few frames from the start.
+std::string TapDecision(int frames, int every) {
+  std::string script;
+  for (int frame = 2; frame < frames; frame += every) script += std::to_string(frame) + " Return tap\n";
+  return script;
+}
+
+TJson RunBattleTest(Program& program) {
+  program.line.Positional = {"BattleTest", "", "Window", "1", "0", "0", "0"};
+  program.line.StateOut = program.folder.File("state.json");
+  EXPECT_EQ(program.Run(nullptr, TapDecision(static_cast<int>(program.line.Frames.value_or(0)), 7)), 0)
+      << ::testing::PrintToString(program.platform->Messages());
+  return TJson::Parse(TempFolder::ReadFile(program.line.StateOut));
+}
+
+int64_t Int(const TJson& object, const char* key) { return object.Find(key)->AsInteger(key); }
+
+TEST(BattleProgramTest, TheBattleTestIsFoughtToVictoryWithTheDecisionKey) {
+  Program program(3000);
+  WriteBattleGame(program.folder, Fighters{});
+  const TJson state = RunBattleTest(program);
+  EXPECT_EQ(Int(state, "scene"), kSceneGameOver) << "a battle test ends the program after the battle";
+  EXPECT_EQ(Int(*state.Find("battle"), "last_result"), 0);
+}
+
+TEST(BattleProgramTest, TheBattleTestIsLostToAStrongerMonster) {
+  Program program(3000);
+  Fighters f;
+  f.heroLevel = 1;
+  f.monsterHp = 9999;
+  f.monsterAttack = 999;
+  f.monsterAgility = 999;
+  WriteBattleGame(program.folder, f);
+  const TJson state = RunBattleTest(program);
+  EXPECT_EQ(Int(*state.Find("battle"), "last_result"), 2);
+}
+
+}  // namespace
+}  // namespace zorv::testing
