@@ -120,5 +120,86 @@ TEST(BattleProgramTest, TheBattleTestIsLostToAStrongerMonster) {
   EXPECT_EQ(Int(*state.Find("battle"), "last_result"), 2);
 }
 
+// --- An event battle on the map ---
+
+TLcfEventScriptLine Line(int32_t code, int32_t indent, std::vector<int32_t> args, std::string text = "") {
+  TLcfEventScriptLine line;
+  line.Code = code;
+  line.Indent = indent;
+  line.Text = std::move(text);
+  line.Args = std::move(args);
+  return line;
+}
+
+constexpr int32_t kBlockEnd = 10;            // the editor's end of a branch's block
+constexpr int32_t kBattleBranchesEnd = 20713;  // after the battle's result branches
+constexpr int kWon = 1, kLost = 2;           // switches the branches set
+
+// Map 1 plays its music and starts a battle with group 1 at once; the
+// branches set a switch for a victory or a defeat, then the event erases
+// itself.
+void WriteEventBattleGame(const GameFolder& folder, const Fighters& f) {
+  WriteBattleGame(folder, f);
+  auto tree = std::make_unique<TLcfMapTree>();
+  tree->Reset();
+  tree->GetOrCreate(1).Name = "Field";
+  tree->TreeOrder = {1};
+  tree->StartPositions.Points[TLcfMapStartPosition::kParty] = {1, 5, 5};
+  folder.WriteBytes("ZORV_RT.lmt", tree->SaveToBytes());
+  auto map = std::make_unique<TLcfMap>(1);
+  map->Width = 20;
+  map->Height = 15;
+  map->LowerLayer.Resize(20, 15);
+  map->UpperLayer.Resize(20, 15);
+  TLcfEventItem& event = map->Events.GetOrCreate(1);
+  event.X = 1;
+  event.Y = 1;
+  TLcfEventPageItem& page = *event.Pages.Find(1);
+  page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::AutoStart);
+  page.Script.Clear();
+  // Group 1 by number, the backdrop named "Arena", no escape, a defeat branch.
+  for (const TLcfEventScriptLine& line :
+       {Line(kPlayMusic, 0, {0, 100, 100, 50}, "Town"), Line(kStartBattle, 0, {0, 1, 1, 0, 1, 0}, "Arena"),
+        Line(kVictoryCase, 0, {}),
+        Line(kSwitchControl, 1, {0, kWon, kWon, 0}), Line(kBlockEnd, 1, {}), Line(kDefeatCase, 0, {}),
+        Line(kSwitchControl, 1, {0, kLost, kLost, 0}), Line(kBlockEnd, 1, {}), Line(kBattleBranchesEnd, 0, {}),
+        Line(kEraseEvent, 0, {})}) {
+    page.Script.Append(line);
+  }
+  page.Script.Append(kEnd, 0, "", {});
+  folder.WriteBytes("Map0001.lmu", map->SaveToBytes());
+}
+
+TEST(BattleProgramTest, AnEventBattleReturnsToTheMapWhereItsBranchSeesTheResult) {
+  struct Case {
+    const char* name;
+    Fighters fighters;
+    int switchOn;
+    int result;
+  };
+  Fighters strong;
+  Fighters weak;
+  weak.heroLevel = 1;
+  weak.monsterHp = 9999;
+  weak.monsterAttack = 999;
+  weak.monsterAgility = 999;
+  for (const Case& c : {Case{"victory", strong, kWon, 0}, Case{"defeat with a branch", weak, kLost, 2}}) {
+    SCOPED_TRACE(c.name);
+    Program program(3000);
+    WriteEventBattleGame(program.folder, c.fighters);
+    program.line.StateOut = program.folder.File("state.json");
+    ASSERT_EQ(program.Run(nullptr, TapDecision(3000, 7)), 0) << ::testing::PrintToString(program.platform->Messages());
+    const TJson state = TJson::Parse(TempFolder::ReadFile(program.line.StateOut));
+    EXPECT_EQ(Int(state, "scene"), kSceneField);
+    EXPECT_EQ(Int(*state.Find("battle"), "last_result"), c.result);
+    const TJson::TArray& on = state.Find("switches_on")->AsArray("switches");
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].AsInteger("switch"), c.switchOn);
+    const TJson* music = state.Find("audio")->Find("music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->Find("name")->AsString("music"), "Town") << "the map's music comes back after the battle";
+  }
+}
+
 }  // namespace
 }  // namespace zorv::testing
