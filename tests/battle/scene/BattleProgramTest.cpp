@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "graphics/AuroraDraw.h"
 #include "data/Json.h"
 #include "data/LD_Event.h"
 #include "data/LD_EventCodes.h"
@@ -118,6 +120,37 @@ TEST(BattleProgramTest, TheBattleTestIsLostToAStrongerMonster) {
   WriteBattleGame(program.folder, f);
   const TJson state = RunBattleTest(program);
   EXPECT_EQ(Int(*state.Find("battle"), "last_result"), 2);
+}
+
+TEST(BattleProgramTest, TwoRunsOfOneBattleAreTheSameFrameByFrame) {
+  // A fight long enough for both sides to act, with the board's picture
+  // summed up at every frame.
+  const auto run = [](std::vector<uint64_t>& pictures) {
+    Program program(900);
+    Fighters even;
+    even.monsterHp = 400;
+    even.monsterAttack = 40;
+    even.monsterAgility = 30;
+    WriteBattleGame(program.folder, even);
+    program.OnFrame = [&pictures](long long) {
+      const TAuroraBoard& board = Game().Display->Board();
+      uint64_t hash = 1469598103934665603ull;
+      for (int y = 0; y < board.Height(); ++y) {
+        for (int x = 0; x < board.Width(); ++x) hash = (hash ^ board.Row(y)[x]) * 1099511628211ull;
+      }
+      pictures.push_back(hash);
+    };
+    const TJson state = RunBattleTest(program);
+    return state.Find("battle")->Dump() + state.Find("party")->Dump();
+  };
+  std::vector<uint64_t> first, second;
+  const std::string a = run(first);
+  const std::string b = run(second);
+  EXPECT_EQ(a, b);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i + 1;
+  // The picture changed during the fight: the comparison saw a battle.
+  EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 10u);
 }
 
 // --- An event battle on the map ---
