@@ -66,7 +66,7 @@ class TLcfgBattlerHost {
   virtual void FlashScreen(int /*red*/, int /*green*/, int /*blue*/, int /*strength*/, int /*frames*/) {}
   virtual void ShakeScreen(int /*strength*/, int /*speed*/, int /*frames*/) {}
 
-  // --- The battle scene (not built yet) ---
+  // --- The battle scene ---
   // A battle animation player reached a new frame index: the animation
   // graphic advances to it and plays its sounds.
   virtual void AdvanceAnimation(TLcfgAnimationPlayer& /*player*/, int /*frameIndex*/) {}

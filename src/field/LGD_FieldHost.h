@@ -28,8 +28,7 @@ class TLcfgFieldHost {
     return std::make_unique<TLcfgIdleInterpreter>();
   }
   // The battle scene takes the set-up as the field leaves for it; the field
-  // switches the scene either way. It stands for the battle's rules, which
-  // are not built yet (neutral: nothing).
+  // switches the scene either way (neutral: nothing).
   virtual void SetUpBattle(const TLcfgBattleSetup& /*setup*/) {}
   // Generates the layers of a map whose file asks for it. It stands for the
   // random map generator, which is not built yet (neutral: the layers are

@@ -28,8 +28,8 @@ class TLcfShopScene;
 // It is also the host of every layer that calls up, installed here and
 // nowhere else: what the system state, the scene base and the windows, the
 // battlers, the map runtime and the interpreters ask of the objects and
-// scenes above them. Where a scene is not built yet (the battle, the map
-// generator), the host's neutral answer stands.
+// scenes above them. Where a part is not built yet (the map generator), the
+// host's neutral answer stands.
 class TGameWiring final : public TLcfgSystemHost,
                           public TGameHost,
                           public TLcfgBattlerHost,

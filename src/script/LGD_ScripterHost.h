@@ -4,8 +4,8 @@
 // that need no more, the neutral answers below hold, so the interpreters run
 // on their own.
 //
-// The battle scene is not built yet: every battle operation below stands
-// for it, and its neutral answer is what the interpreters see meanwhile.
+// Outside a battle, and without the frame, the battle operations give their
+// neutral answers.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,7 @@ class TLcfgScripterHost {
  public:
   virtual ~TLcfgScripterHost() = default;
 
-  // --- The battle scene (not built yet) ---
+  // --- The battle scene ---
   // Its Monsters may start flag: the map interpreter runs only while it is
   // set (neutral: always set).
   [[nodiscard]] virtual bool MonstersMayStart() { return true; }
