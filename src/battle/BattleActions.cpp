@@ -207,8 +207,8 @@ bool TLcfBattleActions::PerformHead(TLcfgUnitItem& battler) {
     }
   }
   if (action.Kind == kActionAutomatic || battler.AttacksEnemies() || battler.AttacksAllies()) battler.ChooseAction();
-  if (battler.IsMonster()) battler.SetFlash(kActorFlashLevel, kActorFlashLevel, kActorFlashLevel, kActorFlashStrength,
-                                            kActorFlashFrames);
+  if (battler.IsMonster())
+    battler.SetFlash(kActorFlashLevel, kActorFlashLevel, kActorFlashLevel, kActorFlashStrength, kActorFlashFrames);
 
   for (TLcfgUnitItem* hero : heroes) {
     if (hero != &battler) TickConditions(*hero);
@@ -279,14 +279,12 @@ void TLcfBattleActions::TickConditions(TLcfgUnitItem& battler) {
       continue;
     }
     battler.SetConditionTurns(id, turns + 1);
-    const int hp = Clamp(int64_t{c.BattleHpPoints} + int64_t{battler.MaxHp()} * c.BattleHpPercent / 100, 0,
-                         INT32_MAX);
+    const int hp = Clamp(int64_t{c.BattleHpPoints} + int64_t{battler.MaxHp()} * c.BattleHpPercent / 100, 0, INT32_MAX);
     if (hp > 0) {
       if (c.HpEffectKind == 0) battler.DamageNonLethal(hp);
       if (c.HpEffectKind == 1) battler.Heal(hp);
     }
-    const int sp = Clamp(int64_t{c.BattleSpPoints} + int64_t{battler.MaxSp()} * c.BattleSpPercent / 100, 0,
-                         INT32_MAX);
+    const int sp = Clamp(int64_t{c.BattleSpPoints} + int64_t{battler.MaxSp()} * c.BattleSpPercent / 100, 0, INT32_MAX);
     if (sp > 0) {
       if (c.SpEffectKind == 0) battler.LoseSp(sp);
       if (c.SpEffectKind == 1) battler.GainSp(sp);
@@ -399,9 +397,8 @@ bool TLcfBattleActions::AttackHit(TLcfgUnitItem& attacker, TLcfgUnitItem& target
     miss *= 0.5 + 0.5 * target.EffectiveAgility() / attacker.EffectiveAgility();
     if (target.HasRaiseEvasion()) miss += 25;
     const int c = context_.Condition();
-    if (target.IsHero() &&
-        ((c <= kBattleInitiative && target.Row == 1) || (c == kBattleBackAttack && target.Row == 0) ||
-         c == kBattleSurround)) {
+    if (target.IsHero() && ((c <= kBattleInitiative && target.Row == 1) ||
+                            (c == kBattleBackAttack && target.Row == 0) || c == kBattleSurround)) {
       miss += 25;
     }
   }
@@ -414,7 +411,8 @@ bool TLcfBattleActions::AttackHit(TLcfgUnitItem& attacker, TLcfgUnitItem& target
   double critical_chance = attacker.CriticalChance();
   if (target.HasPreventCritical() || attacker.IsSameSide(target)) critical_chance = 0;
   const bool critical = Random(10000) < critical_chance * 100;
-  if (critical) BattlerHost().FlashScreen(kCriticalRed, kCriticalGreen, kCriticalBlue, kCriticalStrength, kCriticalFrames);
+  if (critical)
+    BattlerHost().FlashScreen(kCriticalRed, kCriticalGreen, kCriticalBlue, kCriticalStrength, kCriticalFrames);
 
   int64_t damage = attacker.NormalAttackDamage(target);
   if (critical) {
@@ -497,13 +495,13 @@ void TLcfBattleActions::Cast(TLcfgUnitItem& caster, int skill, bool showAnimatio
 
   std::vector<TLcfgUnitItem*> targets = Targets(caster);
   const bool onHeroes = IsHeroKind(action.TargetKind), onMonsters = IsMonsterKind(action.TargetKind);
-  const bool reflected = ((caster.IsMonster() && onHeroes) || (caster.IsHero() && onMonsters)) &&
-                         std::any_of(targets.begin(), targets.end(),
-                                     [](const TLcfgUnitItem* t) { return t->Present && t->Reflects(); });
+  const bool reflected =
+      ((caster.IsMonster() && onHeroes) || (caster.IsHero() && onMonsters)) &&
+      std::any_of(targets.begin(), targets.end(), [](const TLcfgUnitItem* t) { return t->Present && t->Reflects(); });
   if (reflected) {
     const bool single = IsSingleKind(action.TargetKind);
-    const uint8_t kind = caster.IsHero() ? (single ? kTargetHero : kTargetAllHeroes)
-                                         : (single ? kTargetMonster : kTargetAllMonsters);
+    const uint8_t kind =
+        caster.IsHero() ? (single ? kTargetHero : kTargetAllHeroes) : (single ? kTargetMonster : kTargetAllMonsters);
     if (single) {
       targets = {&caster};
     } else {
@@ -574,8 +572,7 @@ void TLcfBattleActions::ApplySkillEffect(TLcfgUnitItem& caster, int skill, TLcfg
   if (cures) {
     for (int c : SkillConditions(s)) success = CureCondition(target, c, chance) || success;
     if (hp_before == 0 && target.HP > 0) {
-      const int64_t amount =
-          s.AffectsHp ? int64_t{effect} - 1 : int64_t{effect} * target.MaxHp() / 100 - 1;
+      const int64_t amount = s.AffectsHp ? int64_t{effect} - 1 : int64_t{effect} * target.MaxHp() / 100 - 1;
       if (amount > 0) target.Heal(Clamp(amount, 0, INT32_MAX));
     }
   } else {
@@ -650,8 +647,7 @@ bool TLcfBattleActions::Defends(const TLcfgUnitItem& battler) {
   return battler.Action.Kind == kActionBasic && battler.Action.Basic == kBasicDefend;
 }
 
-bool TLcfBattleActions::ApplyDamage(TLcfgUnitItem& target, int amount, int popupTimer, int releaseTenths,
-                                    int chance) {
+bool TLcfBattleActions::ApplyDamage(TLcfgUnitItem& target, int amount, int popupTimer, int releaseTenths, int chance) {
   if (!SuccessRoll(chance)) return false;
   if (amount < 0) {
     target.Heal(std::min(kMaxDamage, -std::max(amount, -INT32_MAX)));

@@ -124,10 +124,10 @@ TEST_F(ActionRules, RaisedEvasionAddsAQuarterUnlessTheWeaponIgnoresEvasion) {
 
 struct CriticalCase {
   const char* name;
-  bool critical;   // the attacker's critical chance is 100
-  bool sameSide;   // the target is a monster too
+  bool critical;  // the attacker's critical chance is 100
+  bool sameSide;  // the target is a monster too
   bool charged;
-  int low, high;   // the damage range (base 50)
+  int low, high;  // the damage range (base 50)
   bool flashes;
 };
 
@@ -313,10 +313,8 @@ TEST_F(ActionRules, RecoveryIsCappedAndNeverReachesTheDead) {
     int hpAfter;
   };
   const std::vector<Case> cases = {
-      {"at most 9999", 1, 20000, 100, true, 10000},
-      {"up to the maximum", 19990, 50, 100, true, 20000},
-      {"not for the dead", 0, 50, 100, false, 0},
-      {"nothing to recover", 10, 0, 100, false, 10},
+      {"at most 9999", 1, 20000, 100, true, 10000}, {"up to the maximum", 19990, 50, 100, true, 20000},
+      {"not for the dead", 0, 50, 100, false, 0},   {"nothing to recover", 10, 0, 100, false, 10},
       {"a failed roll", 10, 50, 0, false, 10},
   };
   for (const Case& c : cases) {
