@@ -25,9 +25,9 @@ void PlaySound(TSystemSoundRole role) {
   if (TLcfgSystem* system = Game().System) system->PlaySystemSound(role);
 }
 
-// The status window's place: beside the party command window, or at the
-// left edge while a choice is open in the alternative and gauge layouts.
-constexpr int kStatusBesideCommands = 76;
+// The status window's place at the left edge while a choice is open in the
+// alternative and gauge layouts (beside the party command otherwise).
+constexpr int kStatusAside = 0;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void TLcfBattleScene::BeginCommandPhase() {
   RunBattleEvents(nullptr, 3);
   CloseBattleMessage();
   hero_command_.SetActive(false);
-  status_.Open(Layout() == 1 ? kStatusBesideCommands : Layout() == 2 ? kStatusBesideCommands : 104);
+  status_.Open();
   if (Layout() == 0) monster_window_.Open();
   party_command_.Open(PartyEscapePossible());
   party_command_.SetActive(true);
@@ -87,8 +87,6 @@ void TLcfBattleScene::PartyCommand() {
 
 void TLcfBattleScene::EnterSelecting() {
   party_command_.Release();
-  // The cancel key asks for the party command while a hero is chosen.
-  status_.GoBackAllowed = Layout() != 0;
   status_.SetActive(false);
   const int first = PendingHeroes[0];
   if (first >= 0) status_.SetCursor(first);
@@ -120,6 +118,10 @@ void TLcfBattleScene::Selecting() {
     if (PendingHeroes[0] >= 0) OpenHeroCommands(PendingHeroes[0]);
     return;
   }
+  // The cancel key asks for the party command while a hero is chosen; set
+  // after the status window has read this frame's keys, so that the press
+  // that closed a hero's commands does not also go back.
+  status_.GoBackAllowed = true;
   if (PendingHeroes[0] < 0) {
     status_.SetActive(false);
     return;
@@ -170,7 +172,9 @@ void TLcfBattleScene::OpenHeroCommands(int partyIndex) {
   hero_command_.Open(*hero, *context_);
   hero_command_.SetActive(true);
   choice_ = kChoiceCommand;
-  CommandState = kCommandHero;
+  // The traditional layout takes the open window for the hero's turn at
+  // its next step.
+  if (Layout() != 0) CommandState = kCommandHero;
 }
 
 // --- The hero's command window ---------------------------------------------
@@ -290,7 +294,7 @@ void TLcfBattleScene::HeroCommand() {
 void TLcfBattleScene::AfterChoice(TLcfgPlayerItem& hero, bool chosen, int32_t commandId) {
   CloseChoice();
   if (Layout() == 1) status_.Release();
-  status_.Open(Layout() == 0 ? 104 : 0);
+  status_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX : kStatusAside);
   if (Layout() == 0) monster_window_.Open();
   const int index = hero.PartyIndex();
   if (index >= 0 && IsPending(index)) {
@@ -350,7 +354,7 @@ void TLcfBattleScene::MonsterTargetFrame(TLcfgPlayerItem& hero) {
 }
 
 void TLcfBattleScene::OpenHeroTarget() {
-  hero_target_.Open(Layout() == 0 ? 104 : 0);
+  hero_target_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX : kStatusAside);
   hero_target_.SetActive(true);
   hero_target_.SetCursor(0);
   choice_ = kChoiceHero;
@@ -502,7 +506,8 @@ void TLcfBattleScene::Slide(bool in) {
 
 void TLcfBattleScene::RebuildStatus() {
   status_.Release();
-  status_.Open(Layout() == 0 ? 104 : (CommandState == kCommandParty ? kStatusBesideCommands : 0));
+  status_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX
+                             : (CommandState == kCommandParty ? TLcfBattleStatusWindow::kWideX : kStatusAside));
   if (Layout() == 0) {
     if (CommandState != kCommandEscaping) CommandState = kCommandSelecting;
     status_.SetActive(false);
