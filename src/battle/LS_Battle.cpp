@@ -276,6 +276,9 @@ void TLcfBattleScene::RunFrame() {
 }
 
 void TLcfBattleScene::FrameStep() {
+  // The delay counts the frames after the one in which the end was found,
+  // also when a strike in this frame's sprite updates finds it.
+  const bool ending = PartyLost || MonstersGone;
   UpdateScreenEffects();
   for (int i = 0; i < MemberCount(); ++i) {
     if (TLcfgPlayerItem* hero = Member(i)) {
@@ -287,11 +290,11 @@ void TLcfBattleScene::FrameStep() {
 
   if (Phase == kPhaseRunning) {
     if (PartyLost) {
-      if (--EndDelay < 1) Defeat();
+      if (ending && --EndDelay < 1) Defeat();
       return;
     }
     if (MonstersGone) {
-      if (--EndDelay > 0) return;
+      if (!ending || --EndDelay > 0) return;
       Victory();
       return;
     }

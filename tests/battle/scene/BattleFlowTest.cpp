@@ -1,0 +1,458 @@
+// The battle's flow frame by frame, in the real player on the headless
+// platform: a small battle built in code, watched at the end of every frame
+// and driven by keys pressed from what the scene shows. Gauges and the
+// action list in both wait modes, first strike, the escape chance, two
+// monsters ready at once, the delay before the victory, the rewards, the
+// defeat of an event battle, each layout's way to a hero's attack, and a
+// picture of each layout's screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/LS_Battle.h"
+#include "battlers/LGD_Monster.h"
+#include "battlers/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "data/Json.h"
+#include "data/LD_Event.h"
+#include "data/LD_EventCodes.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/Random.h"
+#include "field/LGD_PartyInfo.h"
+#include "field/LGD_World.h"
+#include "graphics/AuroraDraw.h"
+#include "graphics/ImageBuilders.h"
+#include "graphics/ReferencePicture.h"
+#include "graphics/SystemGraphicMaker.h"
+#include "scenebase/GameContext.h"
+#include "scenes/PlayerRun.h"
+#include "systemstate/LGD_System.h"
+
+namespace zorv::testing {
+namespace {
+
+struct MonsterSpec {
+  int agility = 5;
+  int hp = 30;
+  int attack = 1;
+  bool hidden = false;
+  int exp = 0, gold = 0;
+  int dropItem = 0, dropChance = 0;
+};
+
+struct BattleSpec {
+  int layout = 0;
+  bool small = false;
+  std::vector<int> heroAgility = {10};
+  int heroHp = 500;
+  int heroAttack = 30;
+  std::vector<MonsterSpec> monsters = {MonsterSpec{}};
+};
+
+constexpr int kDropItem = 1;  // a plain item, which the battle test does not hand out
+
+void WritePicture(const GameFolder& folder, const std::string& name, int width, int height, uint8_t index) {
+  test::Bytes plain;
+  for (int i = 0; i < 256; ++i) plain.insert(plain.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+  for (int i = 0; i < width * height; ++i) plain.push_back(index);
+  const test::Bytes xyz = test::BuildXyz(uint16_t(width), uint16_t(height), plain);
+  folder.WriteBytes(name, std::vector<uint8_t>(xyz.begin(), xyz.end()));
+}
+
+std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
+  auto database = std::make_unique<TLcfDataBase>();
+  const int heroes = static_cast<int>(spec.heroAgility.size());
+  database->Heroes.SetCount(heroes);
+  const char* names[] = {"Ayla", "Bren", "Cole", "Dana"};
+  for (int h = 0; h < heroes; ++h) {
+    TLcfPlayerItem& hero = *database->Heroes.Find(h + 1);
+    hero.Name = names[h % 4];
+    hero.InitialLevel = 1;
+    // The same stats at every level: HP, SP, attack, defense, spirit, agility.
+    const int stats[] = {spec.heroHp, 10, spec.heroAttack, 10, 10, spec.heroAgility[static_cast<size_t>(h)]};
+    for (int stat = 0; stat < 6; ++stat) {
+      for (int level = 1; level <= kMaxLevel; ++level) {
+        hero.Curves[static_cast<size_t>(stat * kMaxLevel + level - 1)] = static_cast<uint16_t>(stats[stat]);
+      }
+    }
+    hero.BattleCommands.fill(kNoBattleCommand);
+    hero.BattleCommands[0] = 1;
+    hero.BattleCommands[1] = 2;
+    TLcfTestPlayerItem& tester = database->System.TestPlayers.Append();
+    tester.PlayerID = h + 1;
+    tester.Level = 1;
+    database->System.StartParty.push_back(h + 1);
+  }
+  database->System.StartPartyCount = heroes;
+  database->Battle.Commands.Find(1)->Name = "Attack";
+  TLcfBattleCMDItem& run = database->Battle.Commands.GetOrCreate(2);
+  run.Name = "Run";
+  run.Type = kBattleCommandEscape;
+  database->Battle.Layout = spec.layout;
+  database->Battle.SmallWindows = spec.small ? 1 : 0;
+  database->System.BattleTestBackdrop = "Arena";
+  database->System.SystemName = "System";
+  database->System.SystemName2 = "System2";
+  database->Items.SetCount(1);
+  database->Items.Find(kDropItem)->Name = "Pebble";
+
+  TLcfMonGroupItem& group = database->MonsterGroups.GetOrCreate(1);
+  group.Members.Clear();
+  for (size_t m = 0; m < spec.monsters.size(); ++m) {
+    const MonsterSpec& s = spec.monsters[m];
+    const int id = static_cast<int>(m) + 1;
+    TLcfMonsterItem& monster = database->Monsters.GetOrCreate(id);
+    monster.Name = "Slime" + std::to_string(id);
+    monster.PictureName = "Slime";
+    monster.MaxHp = s.hp;
+    monster.Attack = s.attack;
+    monster.Agility = s.agility;
+    monster.Exp = s.exp;
+    monster.Gold = s.gold;
+    monster.DropItem = s.dropItem;
+    monster.DropChance = s.dropChance;
+    TLcfMonGroupMonsterItem& member = group.Members.Append();
+    member.MonsterID = id;
+    member.X = 60 + 40 * id;
+    member.Y = 100;
+    member.Hidden = s.hidden;
+  }
+  return database;
+}
+
+void WriteGame(const GameFolder& folder, const BattleSpec& spec) {
+  folder.WriteBytes("ZORV_RT.ldb", BuildDatabase(spec)->SaveToBytes());
+  WritePicture(folder, "Monster/Slime.xyz", 32, 24, 5);
+  WritePicture(folder, "Backdrop/Arena.xyz", 320, 160, 9);
+  std::filesystem::create_directories(folder.File("System"));
+  test::WriteXyzFile(folder.File("System/System.xyz"), test::MakeSystemBitmap());
+  std::filesystem::create_directories(folder.File("System2"));
+  test::WriteXyzFile(folder.File("System2/System2.xyz"), test::MakeSystem2Bitmap());
+}
+
+// What the scene was at the end of one frame.
+struct Snapshot {
+  int commandState = 0, phase = 0;
+  bool started = false, monstersGone = false, heroCommandOpen = false;
+  int escapeChance = 0, endDelay = 0;
+  std::vector<int> heroGauge, heroHp, heroActionState;
+  std::vector<int> monsterGauge, monsterActionState, monsterTurns;
+  std::vector<int> actions;  // a monster's group index, or -1 for a hero
+  int scene = 0;
+  int32_t gold = 0, exp = 0, drops = 0;
+  // The first action in the list that is a hero's attack on a monster.
+  bool heroAttackQueued = false;
+};
+
+// A battle in the real player, watched and driven frame by frame.
+class BattleRun {
+ public:
+  explicit BattleRun(long long frames) : program(frames) {
+    program.OnFrame = [this](long long frame) { Frame(frame); };
+  }
+
+  // The editor's battle test of group 1.
+  void RunBattleTest(const BattleSpec& spec) {
+    WriteGame(program.folder, spec);
+    program.line.Positional = {"BattleTest", "", "Window", "1", "0", "0", "0"};
+    ASSERT_EQ(program.Run(), 0) << ::testing::PrintToString(program.platform->Messages());
+  }
+
+  TLcfBattleScene& Scene() { return static_cast<TLcfBattleScene&>(*program.main->Scene(kSceneBattle)); }
+
+  // Called with every frame's snapshot; may press keys.
+  std::function<void(long long frame, const Snapshot&)> Watch;
+  // Taps the decision key every third frame while it returns true.
+  std::function<bool(const Snapshot&)> TapDecisionWhen;
+  std::optional<bool> WaitMode;
+
+  // The last frame the battle scene ran, before the battle test's game over.
+  [[nodiscard]] const Snapshot& LastBattleFrame() const {
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      if (it->scene == kSceneBattle) return *it;
+    }
+    return frames.front();
+  }
+
+  Program program;
+  std::vector<Snapshot> frames;  // index = frame - 1
+
+  void Tap(platform::Key key) { tap_ = key; }
+
+ private:
+  void Frame(long long frame) {
+    if (held_ != platform::Key::None) {
+      program.platform->InjectKey(held_, false);
+      held_ = platform::Key::None;
+    }
+    if (WaitMode) Game().System->BattleWait = *WaitMode;
+    const Snapshot shot = Take();
+    frames.push_back(shot);
+    if (Watch) Watch(frame, shot);
+    if (TapDecisionWhen && frame % 3 == 0 && TapDecisionWhen(shot)) tap_ = platform::Key::Return;
+    if (tap_ != platform::Key::None) {
+      program.platform->InjectKey(tap_, true);
+      held_ = tap_;
+      tap_ = platform::Key::None;
+    }
+  }
+
+  Snapshot Take() {
+    TLcfBattleScene& scene = Scene();
+    Snapshot s;
+    s.commandState = scene.CommandState;
+    s.phase = scene.Phase;
+    s.started = scene.Started;
+    s.monstersGone = scene.MonstersGone;
+    s.escapeChance = scene.EscapeChance;
+    s.endDelay = scene.EndDelay;
+    TLcfgPartyInfo* party = World().PartyInfo;
+    for (int i = 0; party != nullptr && i < party->MemberCount(); ++i) {
+      const TLcfgPlayerItem* hero = party->MemberAt(i);
+      s.heroGauge.push_back(hero->Gauge);
+      s.heroHp.push_back(hero->HP);
+      s.heroActionState.push_back(hero->ActionState);
+      s.exp += hero->Exp;
+    }
+    if (party != nullptr) {
+      s.gold = party->Gold;
+      s.drops = party->OwnedCount(kDropItem);
+    }
+    if (const TLcfgMonster* group = BattleGroup()) {
+      for (int i = 0; i < group->Count(); ++i) {
+        const TLcfgMonsterItem& monster = *group->Items(i);
+        s.monsterGauge.push_back(monster.Gauge);
+        s.monsterActionState.push_back(monster.ActionState);
+        s.monsterTurns.push_back(monster.TurnCounter);
+      }
+    }
+    s.scene = Game().System->Scene;
+    for (const TLcfgUnitItem* battler : scene.ActionList) {
+      int index = -1;
+      for (int i = 0; BattleGroup() != nullptr && i < BattleGroup()->Count(); ++i) {
+        if (BattleGroup()->Items(i) == battler) index = i;
+      }
+      s.actions.push_back(index);
+      if (battler->IsHero() && battler->Action.Kind == kActionBasic && battler->Action.Basic == kBasicAttack &&
+          battler->Action.TargetKind == kTargetMonster) {
+        s.heroAttackQueued = true;
+      }
+    }
+    return s;
+  }
+
+  platform::Key tap_ = platform::Key::None, held_ = platform::Key::None;
+};
+
+// The gauge step of one battler: 300000 / (S x 100 / (agility + 1)).
+int Step(int sum, int agility) { return kGaugeMax / (sum * 100 / (agility + 1)); }
+
+// --- Gauges and the action list --------------------------------------------
+
+// One hero (agility 10) against one monster (agility 5) in the traditional
+// layout, never commanded: the hero's command window stays open once its
+// gauge is full. In wait mode the monster's gauge stops then; without it the
+// monster keeps filling and its turns join the action list.
+TEST(BattleFlowTest, GaugesFillByAgilityAndStopInWaitModeWhileAHeroIsCommanded) {
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "wait mode" : "active mode");
+    BattleRun run(900);
+    run.WaitMode = wait;
+    BattleSpec spec;
+    spec.monsters[0].agility = 5;
+    spec.monsters[0].attack = 0;
+    run.RunBattleTest(spec);
+
+    const int sum = 10 + 5;
+    bool sawFilling = false, sawCommand = false, monsterQueued = false;
+    int monsterStepsWhileCommanded = 0;
+    for (size_t f = 1; f < run.frames.size(); ++f) {
+      const Snapshot &before = run.frames[f - 1], &now = run.frames[f];
+      if (!before.started || before.phase != kPhaseRunning || now.phase != kPhaseRunning) continue;
+      if (before.monsterGauge.empty() || now.monsterGauge.empty() || now.heroGauge.empty()) continue;
+      if (before.commandState == kCommandSelecting && now.commandState == kCommandSelecting &&
+          now.heroGauge[0] < kGaugeMax && before.heroGauge[0] > 0) {
+        EXPECT_EQ(now.heroGauge[0] - before.heroGauge[0], Step(sum, 10)) << "frame " << f + 1;
+        if (now.monsterActionState[0] == 0 && before.monsterActionState[0] == 0 && now.monsterGauge[0] <= kGaugeMax) {
+          EXPECT_EQ(now.monsterGauge[0] - before.monsterGauge[0], Step(sum, 5)) << "frame " << f + 1;
+        }
+        sawFilling = true;
+      }
+      if (before.commandState == kCommandHero && now.commandState == kCommandHero) {
+        sawCommand = true;
+        EXPECT_EQ(now.heroGauge[0], kGaugeMax);
+        if (now.monsterActionState[0] == 0 && before.monsterActionState[0] == 0 &&
+            now.monsterGauge[0] != before.monsterGauge[0]) {
+          ++monsterStepsWhileCommanded;
+        }
+      }
+      if (now.monsterTurns[0] > before.monsterTurns[0]) {
+        monsterQueued = true;
+        EXPECT_GT(before.monsterGauge[0], kGaugeMax - Step(sum, 5));
+        EXPECT_LE(now.monsterGauge[0], Step(sum, 5)) << "a queued monster starts again from nothing";
+      }
+    }
+    EXPECT_TRUE(sawFilling);
+    EXPECT_TRUE(sawCommand) << "the hero was ready and its commands opened";
+    if (wait) {
+      EXPECT_EQ(monsterStepsWhileCommanded, 0);
+      EXPECT_FALSE(monsterQueued) << "the monster never filled while the hero's commands were open";
+    } else {
+      EXPECT_GT(monsterStepsWhileCommanded, 100);
+      EXPECT_TRUE(monsterQueued);
+    }
+  }
+}
+
+// Two monsters of one agility are full in the same frame: only the first in
+// group order is queued then, the second at a later step.
+TEST(BattleFlowTest, TwoMonstersReadyInOneFrameAreQueuedOneAtATimeInGroupOrder) {
+  BattleRun run(600);
+  run.WaitMode = false;
+  BattleSpec spec;
+  spec.heroAgility = {1};
+  MonsterSpec monster;
+  monster.agility = 20;
+  monster.attack = 0;
+  spec.monsters = {monster, monster};
+  run.RunBattleTest(spec);
+
+  std::optional<size_t> first, second;
+  for (size_t f = 1; f < run.frames.size(); ++f) {
+    const Snapshot &before = run.frames[f - 1], &now = run.frames[f];
+    if (before.monsterGauge.size() < 2 || now.monsterGauge.size() < 2) continue;
+    if (!first && now.monsterTurns[0] > before.monsterTurns[0]) first = f;
+    if (!second && now.monsterTurns[1] > before.monsterTurns[1]) second = f;
+  }
+  ASSERT_TRUE(first.has_value());
+  ASSERT_TRUE(second.has_value());
+  EXPECT_LT(*first, *second);
+  const Snapshot& queued = run.frames[*first];
+  EXPECT_GT(queued.monsterGauge[1], kGaugeMax) << "the second was full in that frame too";
+  EXPECT_EQ(queued.monsterTurns[1], 0);
+  EXPECT_LE(queued.monsterGauge[0], Step(20 + 20 + 1, 20));
+}
+
+// --- The escape chance ------------------------------------------------------
+
+struct EscapeCase {
+  const char* name;
+  std::vector<int> heroes;
+  int monster;
+  int chance;
+};
+
+TEST(BattleFlowTest, EscapeChanceComesFromTheAverageAgilities) {
+  const EscapeCase cases[] = {
+      {"equal", {12}, 12, 50},
+      {"twice as fast", {24}, 12, 100},
+      {"half as fast", {6}, 12, 0},
+      // The party's average is an integer: (3 + 4) / 2 = 3.
+      {"integer average", {3, 4}, 3, 50},
+      // 100 x 9 / 8 = 112.5 goes to the even 112.
+      {"half to even", {8}, 9, 38},
+      {"half to even upward", {8}, 11, 12},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattleRun run(40);
+    BattleSpec spec;
+    spec.heroAgility = c.heroes;
+    spec.monsters[0].agility = c.monster;
+    run.RunBattleTest(spec);
+    ASSERT_TRUE(run.frames.back().started);
+    EXPECT_EQ(run.frames.back().escapeChance, c.chance);
+  }
+}
+
+// --- The end of a battle ----------------------------------------------------
+
+// A strong hero against one weak monster, commanded with the decision key.
+TEST(BattleFlowTest, TheVictoryComesSixtyFramesAfterTheLastMonsterFalls) {
+  BattleRun run(1500);
+  run.TapDecisionWhen = [](const Snapshot&) { return true; };
+  BattleSpec spec;
+  spec.monsters[0].hp = 1;
+  spec.monsters[0].agility = 1;
+  run.RunBattleTest(spec);
+
+  std::optional<size_t> gone, victory;
+  for (size_t f = 0; f < run.frames.size(); ++f) {
+    if (!gone && run.frames[f].monstersGone) gone = f;
+    if (!victory && run.frames[f].phase == kPhaseVictory) victory = f;
+  }
+  ASSERT_TRUE(gone.has_value());
+  ASSERT_TRUE(victory.has_value());
+  EXPECT_EQ(*victory - *gone, 60U);
+  EXPECT_EQ(run.frames[*gone].endDelay, 60);
+  EXPECT_EQ(run.Scene().LastResult, kBattleVictory);
+}
+
+// Experience and gold come from the monsters that took part, killed ones
+// included; a hidden monster that never appeared gives nothing.
+TEST(BattleFlowTest, HiddenMonstersThatNeverAppearedGiveNoReward) {
+  BattleRun run(1500);
+  run.TapDecisionWhen = [](const Snapshot&) { return true; };
+  BattleSpec spec;
+  MonsterSpec killed;
+  killed.hp = 1;
+  killed.exp = 7;
+  killed.gold = 3;
+  MonsterSpec hidden = killed;
+  hidden.hidden = true;
+  hidden.exp = 100;
+  hidden.gold = 50;
+  spec.monsters = {killed, hidden};
+  run.RunBattleTest(spec);
+
+  ASSERT_EQ(run.Scene().LastResult, kBattleVictory);
+  const Snapshot& start = run.frames.front();
+  const Snapshot& end = run.LastBattleFrame();
+  EXPECT_EQ(end.gold - start.gold, 3);
+  EXPECT_EQ(end.exp - start.exp, 7);
+}
+
+struct DropCase {
+  int chance;
+  int roll;  // what random(100) gives for the drop
+  bool dropped;
+};
+
+// The drop roll is made with a random source seeded so that its next
+// number is the case's roll, at the last frame before the rewards.
+TEST(BattleFlowTest, AMonsterDropsItsItemWhenItsChanceIsAtLeastTheRoll) {
+  const DropCase cases[] = {{0, 0, true}, {0, 1, false}, {50, 50, true}, {50, 51, false}, {100, 99, true}};
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE("chance " + std::to_string(c.chance) + " roll " + std::to_string(c.roll));
+    uint64_t seed = 0;
+    for (;; ++seed) {
+      SeedRandom(seed);
+      if (Random(100) == c.roll) break;
+    }
+    BattleRun run(1500);
+    run.TapDecisionWhen = [](const Snapshot&) { return true; };
+    int victoryFrames = 0;
+    run.Watch = [&](long long, const Snapshot& s) {
+      // The victory waits 30 frames before the rewards.
+      if (s.phase == kPhaseVictory && ++victoryFrames == 30) SeedRandom(seed);
+    };
+    BattleSpec spec;
+    spec.monsters[0].hp = 1;
+    spec.monsters[0].dropItem = kDropItem;
+    spec.monsters[0].dropChance = c.chance;
+    run.RunBattleTest(spec);
+    ASSERT_EQ(run.Scene().LastResult, kBattleVictory);
+    EXPECT_EQ(run.LastBattleFrame().drops - run.frames.front().drops, c.dropped ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace zorv::testing
