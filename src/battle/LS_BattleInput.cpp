@@ -29,6 +29,12 @@ void PlaySound(TSystemSoundRole role) {
 // alternative and gauge layouts (beside the party command otherwise).
 constexpr int kStatusAside = 0;
 
+// Active windows take the cursor keys too.
+void Activate(TLcfWindow& window) {
+  window.SetActive(true);
+  window.SetInputEnabled(true);
+}
+
 }  // namespace
 
 // --- The command phase -----------------------------------------------------
@@ -41,7 +47,7 @@ void TLcfBattleScene::BeginCommandPhase() {
   status_.Open();
   if (Layout() == 0) monster_window_.Open();
   party_command_.Open(PartyEscapePossible());
-  party_command_.SetActive(true);
+  Activate(party_command_);
   party_command_.SetCursor(0);
   CommandState = kCommandParty;
 }
@@ -103,7 +109,7 @@ void TLcfBattleScene::BackToPartyCommand() {
   status_.SetActive(false);
   if (Layout() == 2) hero_command_.Release();
   Slide(false);
-  party_command_.SetActive(true);
+  Activate(party_command_);
   CommandState = kCommandParty;
 }
 
@@ -149,7 +155,7 @@ void TLcfBattleScene::Selecting() {
       selection_flash_ = 0;
     }
   } else {
-    status_.SetActive(true);
+    Activate(status_);
     status_.SetCursor(PendingHeroes[0]);
     if (TLcfgPlayerItem* hero = Member(PendingHeroes[0])) hero_command_.Open(*hero, *context_);
     CommandingHero = PendingHeroes[0];
@@ -170,7 +176,7 @@ void TLcfBattleScene::OpenHeroCommands(int partyIndex) {
   status_.SetActive(false);
   CommandingHero = partyIndex;
   hero_command_.Open(*hero, *context_);
-  hero_command_.SetActive(true);
+  Activate(hero_command_);
   choice_ = kChoiceCommand;
   // The traditional layout takes the open window for the hero's turn at
   // its next step.
@@ -300,7 +306,7 @@ void TLcfBattleScene::AfterChoice(TLcfgPlayerItem& hero, bool chosen, int32_t co
   if (index >= 0 && IsPending(index)) {
     if (!chosen) {
       hero_command_.Open(hero, *context_);
-      hero_command_.SetActive(true);
+      Activate(hero_command_);
       choice_ = kChoiceCommand;
       return;
     }
@@ -334,7 +340,7 @@ void TLcfBattleScene::OpenMonsterTarget(TLcfgPlayerItem& hero) {
     hero_command_.Open(hero, *context_);
   }
   if (!monster_window_.IsSetUp()) monster_window_.Open();
-  monster_window_.SetActive(true);
+  Activate(monster_window_);
   SelectingMonster = true;
   choice_ = kChoiceMonster;
 }
@@ -355,7 +361,7 @@ void TLcfBattleScene::MonsterTargetFrame(TLcfgPlayerItem& hero) {
 
 void TLcfBattleScene::OpenHeroTarget() {
   hero_target_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX : kStatusAside);
-  hero_target_.SetActive(true);
+  Activate(hero_target_);
   hero_target_.SetCursor(0);
   choice_ = kChoiceHero;
 }
@@ -378,7 +384,7 @@ void TLcfBattleScene::OpenItems(TLcfgPlayerItem& hero) {
   item_window_.SetupList(item_source_);
   item_window_.SetTopRow(item_top_row_);
   item_window_.SetCursor(item_cursor_);
-  item_window_.SetActive(true);
+  Activate(item_window_);
   choice_ = kChoiceItem;
 }
 
@@ -425,7 +431,7 @@ void TLcfBattleScene::OpenSkills(TLcfgPlayerItem& hero, int32_t commandId) {
   skill_window_.SetupList(skill_source_, commandId);
   const int remembered = hero.Action.SkillListPosition;
   skill_window_.SetCursor(std::max(0, remembered));
-  skill_window_.SetActive(true);
+  Activate(skill_window_);
   choice_ = kChoiceSkill;
 }
 

@@ -130,7 +130,7 @@ std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
 
 void WriteGame(const GameFolder& folder, const BattleSpec& spec) {
   folder.WriteBytes("ZORV_RT.ldb", BuildDatabase(spec)->SaveToBytes());
-  WritePicture(folder, "Monster/Slime.xyz", 32, 24, 5);
+  WritePicture(folder, "Monster/Slime.xyz", 32, 24, 200);
   WritePicture(folder, "Backdrop/Arena.xyz", 320, 160, 9);
   std::filesystem::create_directories(folder.File("System"));
   test::WriteXyzFile(folder.File("System/System.xyz"), test::MakeSystemBitmap());
@@ -143,12 +143,13 @@ struct Snapshot {
   int commandState = 0, phase = 0;
   bool started = false, monstersGone = false, heroCommandOpen = false;
   int escapeChance = 0, endDelay = 0;
+  bool firstStrike = false;
   std::vector<int> heroGauge, heroHp, heroActionState;
   std::vector<int> monsterGauge, monsterActionState, monsterTurns;
   std::vector<int> actions;  // a monster's group index, or -1 for a hero
   int scene = 0;
   int32_t gold = 0, exp = 0, drops = 0;
-  // The first action in the list that is a hero's attack on a monster.
+  // A hero's attack on a monster was queued: its last command.
   bool heroAttackQueued = false;
 };
 
@@ -214,6 +215,7 @@ class BattleRun {
     s.monstersGone = scene.MonstersGone;
     s.escapeChance = scene.EscapeChance;
     s.endDelay = scene.EndDelay;
+    s.firstStrike = scene.FirstStrike;
     TLcfgPartyInfo* party = World().PartyInfo;
     for (int i = 0; party != nullptr && i < party->MemberCount(); ++i) {
       const TLcfgPlayerItem* hero = party->MemberAt(i);
@@ -235,16 +237,15 @@ class BattleRun {
       }
     }
     s.scene = Game().System->Scene;
+    const auto command = scene.HeroCommands.find(scene.LastHeroId);
+    s.heroAttackQueued = scene.LastHeroId > 0 && scene.LastTargetKind == kTargetMonster &&
+                         command != scene.HeroCommands.end() && command->second == 1;
     for (const TLcfgUnitItem* battler : scene.ActionList) {
       int index = -1;
       for (int i = 0; BattleGroup() != nullptr && i < BattleGroup()->Count(); ++i) {
         if (BattleGroup()->Items(i) == battler) index = i;
       }
       s.actions.push_back(index);
-      if (battler->IsHero() && battler->Action.Kind == kActionBasic && battler->Action.Basic == kBasicAttack &&
-          battler->Action.TargetKind == kTargetMonster) {
-        s.heroAttackQueued = true;
-      }
     }
     return s;
   }
@@ -451,6 +452,182 @@ TEST(BattleFlowTest, AMonsterDropsItsItemWhenItsChanceIsAtLeastTheRoll) {
     run.RunBattleTest(spec);
     ASSERT_EQ(run.Scene().LastResult, kBattleVictory);
     EXPECT_EQ(run.LastBattleFrame().drops - run.frames.front().drops, c.dropped ? 1 : 0);
+  }
+}
+
+// --- Event battles ----------------------------------------------------------
+
+struct EventBattle {
+  bool escape = false, defeatBranch = false, firstStrike = false;
+  bool deathHandling = false;  // the battle settings' defeat goes on to the map
+};
+
+// A map whose event starts a battle against group 1 at once and then erases
+// itself.
+void WriteEventBattleGame(const GameFolder& folder, BattleSpec spec, const EventBattle& e) {
+  WriteGame(folder, spec);
+  std::unique_ptr<TLcfDataBase> database = BuildDatabase(spec);
+  database->Battle.DefeatContinues = e.deathHandling ? 1 : 0;
+  folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
+
+  auto tree = std::make_unique<TLcfMapTree>();
+  tree->Reset();
+  tree->GetOrCreate(1).Name = "Field";
+  tree->TreeOrder = {1};
+  tree->StartPositions.Points[TLcfMapStartPosition::kParty] = {1, 5, 5};
+  folder.WriteBytes("ZORV_RT.lmt", tree->SaveToBytes());
+
+  auto map = std::make_unique<TLcfMap>(1);
+  map->Width = 20;
+  map->Height = 15;
+  map->LowerLayer.Resize(20, 15);
+  map->UpperLayer.Resize(20, 15);
+  TLcfEventItem& event = map->Events.GetOrCreate(1);
+  event.X = 1;
+  event.Y = 1;
+  TLcfEventPageItem& page = *event.Pages.Find(1);
+  page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::AutoStart);
+  page.Script.Clear();
+  page.Script.Append(kStartBattle, 0, "Arena", {0, 1, 1, e.escape ? 2 : 0, e.defeatBranch ? 1 : 0, e.firstStrike ? 1 : 0});
+  page.Script.Append(kEraseEvent, 0, "", {});
+  page.Script.Append(kEnd, 0, "", {});
+  folder.WriteBytes("Map0001.lmu", map->SaveToBytes());
+}
+
+struct DefeatCase {
+  const char* name;
+  bool defeatBranch, deathHandling;
+  int sceneAfter;
+};
+
+// A hero that cannot win: the event's defeat branch takes the game back to
+// the map with result 2; without one the game is over, whatever the battle
+// settings say about defeats (they are for encounters).
+TEST(BattleFlowTest, ADefeatInAnEventBattleGoesToTheMapOnlyWithADefeatBranch) {
+  const DefeatCase cases[] = {
+      {"defeat branch", true, false, kSceneField},
+      {"no branch", false, false, kSceneGameOver},
+      {"no branch, settings go on", false, true, kSceneGameOver},
+  };
+  for (const DefeatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattleRun run(2000);
+    run.TapDecisionWhen = [](const Snapshot&) { return true; };
+    std::optional<int> sceneAfter;
+    run.Watch = [&](long long, const Snapshot& s) {
+      if (!sceneAfter && run.Scene().LastResult >= 0 && s.scene != kSceneBattle) sceneAfter = s.scene;
+    };
+    BattleSpec spec;
+    spec.heroHp = 10;
+    spec.monsters[0].hp = 9999;
+    spec.monsters[0].attack = 999;
+    spec.monsters[0].agility = 99;
+    WriteEventBattleGame(run.program.folder, spec, EventBattle{false, c.defeatBranch, false, c.deathHandling});
+    ASSERT_EQ(run.program.Run(), 0) << ::testing::PrintToString(run.program.platform->Messages());
+    EXPECT_EQ(run.Scene().LastResult, kBattleDefeated);
+    ASSERT_TRUE(sceneAfter.has_value());
+    EXPECT_EQ(*sceneAfter, c.sceneAfter);
+  }
+}
+
+// With first strike the monsters' full gauges bring them nothing until a
+// hero has acted, and the hero's escape succeeds although the monsters are
+// far faster (chance 0). Without it the monster strikes.
+TEST(BattleFlowTest, FirstStrikeHoldsTheMonstersAndLetsTheHeroEscape) {
+  for (const bool firstStrike : {true, false}) {
+    SCOPED_TRACE(firstStrike ? "first strike" : "no first strike");
+    BattleRun run(1600);
+    run.WaitMode = false;
+    std::optional<long long> commanded;
+    int step = 0;
+    run.Watch = [&](long long frame, const Snapshot& s) {
+      if (s.phase != kPhaseRunning || s.commandState != kCommandHero) return;
+      if (!commanded) commanded = frame;
+      // After 600 frames of waiting: the second row, Run.
+      if (!firstStrike || frame < *commanded + 600 || frame % 3 != 0 || step >= 3) return;
+      run.Tap(step == 0 ? platform::Key::Down : platform::Key::Return);
+      ++step;
+    };
+    BattleSpec spec;
+    spec.heroAgility = {1};
+    spec.heroHp = 999;
+    spec.monsters[0].agility = 200;
+    spec.monsters[0].attack = 60;
+    spec.monsters[0].hp = 9999;
+    WriteEventBattleGame(run.program.folder, spec, EventBattle{true, true, firstStrike, false});
+    ASSERT_EQ(run.program.Run(), 0) << ::testing::PrintToString(run.program.platform->Messages());
+    if (!firstStrike) {
+      // The slow hero is not ready yet; the fast monster has struck.
+      EXPECT_LT(run.frames[800].heroHp[0], 999);
+      continue;
+    }
+    ASSERT_TRUE(commanded.has_value());
+    const Snapshot& waited = run.frames[static_cast<size_t>(*commanded + 590)];
+    ASSERT_FALSE(waited.heroHp.empty());
+    {
+      EXPECT_EQ(waited.escapeChance, 0);
+      EXPECT_EQ(waited.heroHp[0], 999) << "no monster action was carried out";
+      EXPECT_TRUE(waited.firstStrike);
+      EXPECT_GE(waited.monsterTurns[0], 2) << "the monster was queued again and again";
+      EXPECT_EQ(run.Scene().LastResult, kBattleEscaped);
+    }
+  }
+}
+
+// --- Layouts ----------------------------------------------------------------
+
+struct LayoutCase {
+  const char* name;
+  int layout;
+  bool small;
+  bool tapBeforeCommands;  // the decision key also in the party command and the hero choice
+  bool queued;
+};
+
+// Each layout reaches a hero's commands its own way: the traditional one
+// opens them by itself, the others need Fight in the party command and the
+// ready hero chosen in the status window. A picture of the screen is taken
+// once the hero's commands are open.
+TEST(BattleFlowTest, EachLayoutReachesAHerosAttackThroughItsOwnKeys) {
+  const LayoutCase cases[] = {
+      {"traditional", 0, false, false, true},  {"traditional_small", 0, true, false, true},
+      {"alternative", 1, false, true, true},   {"alternative_untouched", 1, false, false, false},
+      {"alternative_small", 1, true, true, true}, {"gauge", 2, false, true, true},
+      {"gauge_untouched", 2, false, false, false},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattleRun run(700);
+    std::optional<long long> commanded;
+    bool pictured = false;
+    run.Watch = [&](long long frame, const Snapshot& s) {
+      if (!s.started || s.phase != kPhaseRunning) return;
+      if (s.commandState == kCommandHero && !commanded) commanded = frame;
+      if (commanded && frame == *commanded + 20 && c.queued) {
+        test::ExpectMatchesReference(Game().Display->Board(), ZORV_BATTLE_SCENE_REFERENCE_DIR,
+                                     std::string("battle_screen_") + c.name);
+        pictured = true;
+      }
+      // The hero's own commands: Attack, then the first monster.
+      const bool choose = commanded && frame > *commanded + 20 && s.commandState == kCommandHero;
+      if (frame % 3 == 0 && (choose || (c.tapBeforeCommands && !commanded && frame > 60))) {
+        run.Tap(platform::Key::Return);
+      }
+    };
+    BattleSpec spec;
+    spec.layout = c.layout;
+    spec.small = c.small;
+    spec.heroAgility = {30, 10, 10, 10};
+    spec.monsters[0].agility = 1;
+    spec.monsters[0].hp = 999;
+    spec.monsters[0].attack = 0;
+    run.RunBattleTest(spec);
+
+    bool queued = false;
+    for (const Snapshot& s : run.frames) queued = queued || s.heroAttackQueued;
+    EXPECT_EQ(queued, c.queued);
+    EXPECT_EQ(commanded.has_value(), c.queued);
+    EXPECT_EQ(pictured, c.queued);
   }
 }
 
