@@ -39,7 +39,7 @@
 namespace zorv::testing {
 namespace {
 
-struct MonsterSpec {
+struct FoePlan {
   int agility = 5;
   int hp = 30;
   int attack = 1;
@@ -48,13 +48,13 @@ struct MonsterSpec {
   int dropItem = 0, dropChance = 0;
 };
 
-struct BattleSpec {
+struct FightPlan {
   int layout = 0;
   bool small = false;
   std::vector<int> heroAgility = {10};
   int heroHp = 500;
   int heroAttack = 30;
-  std::vector<MonsterSpec> monsters = {MonsterSpec{}};
+  std::vector<FoePlan> monsters = {FoePlan{}};
 };
 
 constexpr int kDropItem = 1;  // a plain item, which the battle test does not hand out
@@ -67,9 +67,9 @@ void WritePicture(const GameFolder& folder, const std::string& name, int width, 
   folder.WriteBytes(name, std::vector<uint8_t>(xyz.begin(), xyz.end()));
 }
 
-std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
+std::unique_ptr<TLcfDataBase> BuildDatabase(const FightPlan& plan) {
   auto database = std::make_unique<TLcfDataBase>();
-  const int heroes = static_cast<int>(spec.heroAgility.size());
+  const int heroes = static_cast<int>(plan.heroAgility.size());
   database->Heroes.SetCount(heroes);
   const char* names[] = {"Ayla", "Bren", "Cole", "Dana"};
   for (int h = 0; h < heroes; ++h) {
@@ -77,7 +77,7 @@ std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
     hero.Name = names[h % 4];
     hero.InitialLevel = 1;
     // The same stats at every level: HP, SP, attack, defense, spirit, agility.
-    const int stats[] = {spec.heroHp, 10, spec.heroAttack, 10, 10, spec.heroAgility[static_cast<size_t>(h)]};
+    const int stats[] = {plan.heroHp, 10, plan.heroAttack, 10, 10, plan.heroAgility[static_cast<size_t>(h)]};
     for (int stat = 0; stat < 6; ++stat) {
       for (int level = 1; level <= kMaxLevel; ++level) {
         hero.Curves[static_cast<size_t>(stat * kMaxLevel + level - 1)] = static_cast<uint16_t>(stats[stat]);
@@ -96,8 +96,8 @@ std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
   TLcfBattleCMDItem& run = database->Battle.Commands.GetOrCreate(2);
   run.Name = "Run";
   run.Type = kBattleCommandEscape;
-  database->Battle.Layout = spec.layout;
-  database->Battle.SmallWindows = spec.small ? 1 : 0;
+  database->Battle.Layout = plan.layout;
+  database->Battle.SmallWindows = plan.small ? 1 : 0;
   database->System.BattleTestBackdrop = "Arena";
   database->System.SystemName = "System";
   database->System.SystemName2 = "System2";
@@ -106,8 +106,8 @@ std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
 
   TLcfMonGroupItem& group = database->MonsterGroups.GetOrCreate(1);
   group.Members.Clear();
-  for (size_t m = 0; m < spec.monsters.size(); ++m) {
-    const MonsterSpec& s = spec.monsters[m];
+  for (size_t m = 0; m < plan.monsters.size(); ++m) {
+    const FoePlan& s = plan.monsters[m];
     const int id = static_cast<int>(m) + 1;
     TLcfMonsterItem& monster = database->Monsters.GetOrCreate(id);
     monster.Name = "Slime" + std::to_string(id);
@@ -128,8 +128,8 @@ std::unique_ptr<TLcfDataBase> BuildDatabase(const BattleSpec& spec) {
   return database;
 }
 
-void WriteGame(const GameFolder& folder, const BattleSpec& spec) {
-  folder.WriteBytes("ZORV_RT.ldb", BuildDatabase(spec)->SaveToBytes());
+void WriteGame(const GameFolder& folder, const FightPlan& plan) {
+  folder.WriteBytes("ZORV_RT.ldb", BuildDatabase(plan)->SaveToBytes());
   WritePicture(folder, "Monster/Slime.xyz", 32, 24, 200);
   WritePicture(folder, "Backdrop/Arena.xyz", 320, 160, 9);
   std::filesystem::create_directories(folder.File("System"));
@@ -161,8 +161,8 @@ class BattleRun {
   }
 
   // The editor's battle test of group 1.
-  void RunBattleTest(const BattleSpec& spec) {
-    WriteGame(program.folder, spec);
+  void RunBattleTest(const FightPlan& plan) {
+    WriteGame(program.folder, plan);
     program.line.Positional = {"BattleTest", "", "Window", "1", "0", "0", "0"};
     ASSERT_EQ(program.Run(), 0) << ::testing::PrintToString(program.platform->Messages());
   }
@@ -267,10 +267,10 @@ TEST(BattleFlowTest, GaugesFillByAgilityAndStopInWaitModeWhileAHeroIsCommanded) 
     SCOPED_TRACE(wait ? "wait mode" : "active mode");
     BattleRun run(900);
     run.WaitMode = wait;
-    BattleSpec spec;
-    spec.monsters[0].agility = 5;
-    spec.monsters[0].attack = 0;
-    run.RunBattleTest(spec);
+    FightPlan plan;
+    plan.monsters[0].agility = 5;
+    plan.monsters[0].attack = 0;
+    run.RunBattleTest(plan);
 
     const int sum = 10 + 5;
     bool sawFilling = false, sawCommand = false, monsterQueued = false;
@@ -318,13 +318,13 @@ TEST(BattleFlowTest, GaugesFillByAgilityAndStopInWaitModeWhileAHeroIsCommanded) 
 TEST(BattleFlowTest, TwoMonstersReadyInOneFrameAreQueuedOneAtATimeInGroupOrder) {
   BattleRun run(600);
   run.WaitMode = false;
-  BattleSpec spec;
-  spec.heroAgility = {1};
-  MonsterSpec monster;
+  FightPlan plan;
+  plan.heroAgility = {1};
+  FoePlan monster;
   monster.agility = 20;
   monster.attack = 0;
-  spec.monsters = {monster, monster};
-  run.RunBattleTest(spec);
+  plan.monsters = {monster, monster};
+  run.RunBattleTest(plan);
 
   std::optional<size_t> first, second;
   for (size_t f = 1; f < run.frames.size(); ++f) {
@@ -365,10 +365,10 @@ TEST(BattleFlowTest, EscapeChanceComesFromTheAverageAgilities) {
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.name);
     BattleRun run(40);
-    BattleSpec spec;
-    spec.heroAgility = c.heroes;
-    spec.monsters[0].agility = c.monster;
-    run.RunBattleTest(spec);
+    FightPlan plan;
+    plan.heroAgility = c.heroes;
+    plan.monsters[0].agility = c.monster;
+    run.RunBattleTest(plan);
     ASSERT_TRUE(run.frames.back().started);
     EXPECT_EQ(run.frames.back().escapeChance, c.chance);
   }
@@ -380,10 +380,10 @@ TEST(BattleFlowTest, EscapeChanceComesFromTheAverageAgilities) {
 TEST(BattleFlowTest, TheVictoryComesSixtyFramesAfterTheLastMonsterFalls) {
   BattleRun run(1500);
   run.TapDecisionWhen = [](const Snapshot&) { return true; };
-  BattleSpec spec;
-  spec.monsters[0].hp = 1;
-  spec.monsters[0].agility = 1;
-  run.RunBattleTest(spec);
+  FightPlan plan;
+  plan.monsters[0].hp = 1;
+  plan.monsters[0].agility = 1;
+  run.RunBattleTest(plan);
 
   std::optional<size_t> gone, victory;
   for (size_t f = 0; f < run.frames.size(); ++f) {
@@ -402,17 +402,17 @@ TEST(BattleFlowTest, TheVictoryComesSixtyFramesAfterTheLastMonsterFalls) {
 TEST(BattleFlowTest, HiddenMonstersThatNeverAppearedGiveNoReward) {
   BattleRun run(1500);
   run.TapDecisionWhen = [](const Snapshot&) { return true; };
-  BattleSpec spec;
-  MonsterSpec killed;
+  FightPlan plan;
+  FoePlan killed;
   killed.hp = 1;
   killed.exp = 7;
   killed.gold = 3;
-  MonsterSpec hidden = killed;
+  FoePlan hidden = killed;
   hidden.hidden = true;
   hidden.exp = 100;
   hidden.gold = 50;
-  spec.monsters = {killed, hidden};
-  run.RunBattleTest(spec);
+  plan.monsters = {killed, hidden};
+  run.RunBattleTest(plan);
 
   ASSERT_EQ(run.Scene().LastResult, kBattleVictory);
   const Snapshot& start = run.frames.front();
@@ -445,11 +445,11 @@ TEST(BattleFlowTest, AMonsterDropsItsItemWhenItsChanceIsAtLeastTheRoll) {
       // The victory waits 30 frames before the rewards.
       if (s.phase == kPhaseVictory && ++victoryFrames == 30) SeedRandom(seed);
     };
-    BattleSpec spec;
-    spec.monsters[0].hp = 1;
-    spec.monsters[0].dropItem = kDropItem;
-    spec.monsters[0].dropChance = c.chance;
-    run.RunBattleTest(spec);
+    FightPlan plan;
+    plan.monsters[0].hp = 1;
+    plan.monsters[0].dropItem = kDropItem;
+    plan.monsters[0].dropChance = c.chance;
+    run.RunBattleTest(plan);
     ASSERT_EQ(run.Scene().LastResult, kBattleVictory);
     EXPECT_EQ(run.LastBattleFrame().drops - run.frames.front().drops, c.dropped ? 1 : 0);
   }
@@ -464,9 +464,9 @@ struct EventBattle {
 
 // A map whose event starts a battle against group 1 at once and then erases
 // itself.
-void WriteEventBattleGame(const GameFolder& folder, BattleSpec spec, const EventBattle& e) {
-  WriteGame(folder, spec);
-  std::unique_ptr<TLcfDataBase> database = BuildDatabase(spec);
+void WriteEventBattleGame(const GameFolder& folder, FightPlan plan, const EventBattle& e) {
+  WriteGame(folder, plan);
+  std::unique_ptr<TLcfDataBase> database = BuildDatabase(plan);
   database->Battle.DefeatContinues = e.deathHandling ? 1 : 0;
   folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
 
@@ -517,12 +517,12 @@ TEST(BattleFlowTest, ADefeatInAnEventBattleGoesToTheMapOnlyWithADefeatBranch) {
     run.Watch = [&](long long, const Snapshot& s) {
       if (!sceneAfter && run.Scene().LastResult >= 0 && s.scene != kSceneBattle) sceneAfter = s.scene;
     };
-    BattleSpec spec;
-    spec.heroHp = 10;
-    spec.monsters[0].hp = 9999;
-    spec.monsters[0].attack = 999;
-    spec.monsters[0].agility = 99;
-    WriteEventBattleGame(run.program.folder, spec, EventBattle{false, c.defeatBranch, false, c.deathHandling});
+    FightPlan plan;
+    plan.heroHp = 10;
+    plan.monsters[0].hp = 9999;
+    plan.monsters[0].attack = 999;
+    plan.monsters[0].agility = 99;
+    WriteEventBattleGame(run.program.folder, plan, EventBattle{false, c.defeatBranch, false, c.deathHandling});
     ASSERT_EQ(run.program.Run(), 0) << ::testing::PrintToString(run.program.platform->Messages());
     EXPECT_EQ(run.Scene().LastResult, kBattleDefeated);
     ASSERT_TRUE(sceneAfter.has_value());
@@ -548,13 +548,13 @@ TEST(BattleFlowTest, FirstStrikeHoldsTheMonstersAndLetsTheHeroEscape) {
       run.Tap(step == 0 ? platform::Key::Down : platform::Key::Return);
       ++step;
     };
-    BattleSpec spec;
-    spec.heroAgility = {1};
-    spec.heroHp = 999;
-    spec.monsters[0].agility = 200;
-    spec.monsters[0].attack = 60;
-    spec.monsters[0].hp = 9999;
-    WriteEventBattleGame(run.program.folder, spec, EventBattle{true, true, firstStrike, false});
+    FightPlan plan;
+    plan.heroAgility = {1};
+    plan.heroHp = 999;
+    plan.monsters[0].agility = 200;
+    plan.monsters[0].attack = 60;
+    plan.monsters[0].hp = 9999;
+    WriteEventBattleGame(run.program.folder, plan, EventBattle{true, true, firstStrike, false});
     ASSERT_EQ(run.program.Run(), 0) << ::testing::PrintToString(run.program.platform->Messages());
     if (!firstStrike) {
       // The slow hero is not ready yet; the fast monster has struck.
@@ -614,14 +614,14 @@ TEST(BattleFlowTest, EachLayoutReachesAHerosAttackThroughItsOwnKeys) {
         run.Tap(platform::Key::Return);
       }
     };
-    BattleSpec spec;
-    spec.layout = c.layout;
-    spec.small = c.small;
-    spec.heroAgility = {30, 10, 10, 10};
-    spec.monsters[0].agility = 1;
-    spec.monsters[0].hp = 999;
-    spec.monsters[0].attack = 0;
-    run.RunBattleTest(spec);
+    FightPlan plan;
+    plan.layout = c.layout;
+    plan.small = c.small;
+    plan.heroAgility = {30, 10, 10, 10};
+    plan.monsters[0].agility = 1;
+    plan.monsters[0].hp = 999;
+    plan.monsters[0].attack = 0;
+    run.RunBattleTest(plan);
 
     bool queued = false;
     for (const Snapshot& s : run.frames) queued = queued || s.heroAttackQueued;
