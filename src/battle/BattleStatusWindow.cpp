@@ -19,6 +19,7 @@ namespace zorv {
 namespace {
 
 constexpr int kSmallTopMargin = 2;
+constexpr int kSmallRows = 4;
 constexpr int kGaugeStep = kGaugeMax / kGaugeLength;
 // The gauge rows of system 2.
 constexpr int kHpGaugeRow = 0, kSpGaugeRow = 1, kTimeGaugeRow = 2;
@@ -63,7 +64,11 @@ void TLcfBattleStatusWindow::Open(int x) {
   const bool small = SmallBattleWindows();
   const int width = Layout() == 0 ? kTraditionalWidth : kWideWidth;
   Setup(x, small ? 172 : 160, width, small ? 68 : 80, false);
-  if (small) SetTopMargin(kSmallTopMargin);
+  if (small) {
+    // Rows from y 2 every 15 pixels: the whole party of four fits in 68.
+    SetTopMargin(kSmallTopMargin);
+    SetVisibleRows(kSmallRows);
+  }
   ItemCount = PartySize();
   Refresh();
 }

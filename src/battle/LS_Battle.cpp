@@ -1,7 +1,6 @@
 #include "battle/LS_Battle.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "battlers/BattlerLinks.h"
@@ -29,9 +28,6 @@ namespace {
 
 // Frames between the last monster's or hero's fall and the end.
 constexpr int kEndDelayFrames = 60;
-// A nested loop that waits for a window or an animation gives up after
-// this many frames, so that broken data cannot hold the battle forever.
-constexpr int kMaxNestedFrames = 6000;
 
 TLcfgSystem* System() { return Game().System; }
 
@@ -39,6 +35,29 @@ bool Pressed(int key) { return Game().Input != nullptr && Game().Input->Pressed(
 
 void PlaySound(TSystemSoundRole role) {
   if (TLcfgSystem* system = System()) system->PlaySystemSound(role);
+}
+
+// numerator / denominator to the nearest integer, halves to the even one
+// (both positive).
+int64_t RoundHalfEven(int64_t numerator, int64_t denominator) {
+  const int64_t quotient = numerator / denominator, twice = 2 * (numerator % denominator);
+  if (twice > denominator || (twice == denominator && quotient % 2 != 0)) return quotient + 1;
+  return quotient;
+}
+
+// After the battle a hero keeps only those conditions of its armour that
+// outlast a battle; in battle it wore them all.
+void DropBattleOnlyArmourConditions(TLcfgPlayerItem& hero) {
+  for (int slot = kSlotShield; slot <= kSlotAccessory; ++slot) {
+    const TLcfItemItem* item = hero.EquippedItem(slot);
+    if (item == nullptr || !item->IsArmour() || item->ConditionMode != 1) continue;
+    const auto count = static_cast<size_t>(std::clamp<int64_t>(item->ConditionCount, 0, item->Conditions.size()));
+    for (size_t k = 0; k < count; ++k) {
+      const int id = static_cast<int>(k) + 1;
+      const TLcfStatusItem* condition = DataBase().Conditions.Find(id);
+      if (item->Conditions[k] != 0 && condition != nullptr && condition->Persists == 0) hero.RemoveCondition(id);
+    }
+  }
 }
 
 }  // namespace
@@ -190,23 +209,12 @@ void TLcfBattleScene::Start() {
   if (group != nullptr) group->ResetTurnCounters();
   if (World().Screen != nullptr) World().Screen->StopFlash();
 
-  // The escape chance: how much faster the party is than the monsters.
-  double monsters = 0;
-  int monsterCount = 0;
-  if (group != nullptr) {
-    for (int i = 0; i < group->Count(); ++i) {
-      monsters += group->Items(i)->EffectiveAgility();
-      ++monsterCount;
-    }
-  }
-  double party = 0;
-  for (int i = 0; i < MemberCount(); ++i) {
-    if (const TLcfgPlayerItem* hero = Member(i)) party += hero->EffectiveAgility();
-  }
-  const double monsterAverage = std::max(1.0, monsterCount > 0 ? monsters / monsterCount : 1.0);
-  const double partyAverage = std::max(1.0, MemberCount() > 0 ? party / MemberCount() : 1.0);
-  const long ratio = std::lrint(100.0 * monsterAverage / partyAverage);
-  EscapeChance = static_cast<int>(std::clamp<long>(150 - ratio, 0, 100));
+  // The escape chance: how much faster the party is than the monsters,
+  // from the integer averages the party and the group give.
+  const int64_t monsterAverage = group != nullptr ? group->AverageAgility() : 1;
+  const int64_t partyAverage = World().PartyInfo != nullptr ? World().PartyInfo->AverageAgility() : 1;
+  const int64_t ratio = RoundHalfEven(100 * std::max<int64_t>(monsterAverage, 1), std::max<int64_t>(partyAverage, 1));
+  EscapeChance = static_cast<int>(std::clamp<int64_t>(150 - ratio, 0, 100));
 
   if (TLcfgSystem* system = System(); system != nullptr && Game().Display != nullptr) {
     ShowScreen(system->Transition(TSystemTransitionRole::BattleStartShow));
@@ -244,12 +252,10 @@ void TLcfBattleScene::Update() {
         if (status_.GoBackRequested() && Layout() != 0) {
           BackToPartyCommand();
         } else {
-          Selecting();
           ProcessActionList();
         }
         break;
       case kCommandHero:
-        HeroCommand();
         ProcessActionList();
         break;
       case kCommandEscaping:
@@ -270,6 +276,9 @@ void TLcfBattleScene::RunFrame() {
 }
 
 void TLcfBattleScene::FrameStep() {
+  // The delay counts the frames after the one in which the end was found,
+  // also when a strike in this frame's sprite updates finds it.
+  const bool ending = PartyLost || MonstersGone;
   UpdateScreenEffects();
   for (int i = 0; i < MemberCount(); ++i) {
     if (TLcfgPlayerItem* hero = Member(i)) {
@@ -281,11 +290,11 @@ void TLcfBattleScene::FrameStep() {
 
   if (Phase == kPhaseRunning) {
     if (PartyLost) {
-      if (--EndDelay < 1) Defeat();
+      if (ending && --EndDelay < 1) Defeat();
       return;
     }
     if (MonstersGone) {
-      if (--EndDelay > 0) return;
+      if (!ending || --EndDelay > 0) return;
       Victory();
       return;
     }
@@ -303,23 +312,27 @@ void TLcfBattleScene::FrameStep() {
   if (CheckEvents && !AnyAnimationPlays() && Interpreter != nullptr) Interpreter->RunBattle();
   display_.UpdateBackdrop();
 
-  if (TLcfgPartyInfo* party = World().PartyInfo) {
-    bool inBattle = false;
+  // A timer that runs in battle and runs out ends the battle; the timers
+  // stop themselves at 0, so which ran is noted before they step.
+  if (TLcfgPartyInfo* party = World().PartyInfo; party != nullptr && Phase != kPhaseEnded) {
+    bool ranInBattle[3] = {false, false, false};
     for (int timer = 1; timer <= 2; ++timer) {
       const TLcfgPartyTimer* t = party->Timer(timer);
-      if (t != nullptr && t->Running && t->InBattle) inBattle = true;
+      ranInBattle[timer] = t != nullptr && t->Running && t->InBattle;
     }
-    if (inBattle) {
+    if (ranInBattle[1] || ranInBattle[2]) {
       party->UpdateTimers();
       for (int timer = 1; timer <= 2; ++timer) {
-        const TLcfgPartyTimer* t = party->Timer(timer);
-        if (t != nullptr && t->Running && t->InBattle && party->TimerSeconds(timer) == 0) EndBattle(kBattleAborted);
+        if (ranInBattle[timer] && party->TimerSeconds(timer) == 0) EndBattle(kBattleAborted);
       }
     }
   }
 }
 
 void TLcfBattleScene::EndCheck() {
+  // Once the end is counting down, later checks (a battle event in the
+  // delay, say) neither restart nor cancel it.
+  if (PartyLost || MonstersGone) return;
   bool anyone = false;
   for (int i = 0; i < MemberCount(); ++i) {
     if (const TLcfgPlayerItem* hero = Member(i); hero != nullptr && hero->Present) anyone = true;
@@ -342,6 +355,9 @@ void TLcfBattleScene::UpdateWindows() {
   if (monster_window_.IsSetUp()) monster_window_.RefreshList();
   monster_window_.Update();
   hero_command_.Update();
+  // The hero's choices are read with its window, before the status window
+  // can open the next hero's, so one key press never does both.
+  if (CommandState == kCommandHero) HeroCommand();
   status_.Update();
   GaugeStep();
   party_command_.Update();
@@ -413,6 +429,9 @@ void TLcfBattleScene::GaugeStep() {
         break;
       }
     }
+    // Choosing the hero to command is part of the step, so that it goes on
+    // in the frames of waits and animations too.
+    Selecting();
   }
 }
 
@@ -487,7 +506,9 @@ void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* battler, int moment) {
     if (message_.IsSetUp() || (window != nullptr && window->IsSetUp()) || EventsRunning()) return;
   }
   EndCheck();
-  for (int frames = 0; frames < kMaxNestedFrames; ++frames) {
+  // Every page starts at most once a turn, so this ends; a running page
+  // takes the frames it needs (a message waits for the player).
+  for (;;) {
     if (EventsRunning()) {
       RunFrame();
       continue;
@@ -505,9 +526,10 @@ void TLcfBattleScene::Wait(int min, int max) {
     RunFrame();
     if (frame + 1 >= min && (Pressed(KeyDecision) || Pressed(KeyShift))) break;
   }
+  const bool suspended = windows_suspended_;
   windows_suspended_ = true;
-  for (int frames = 0; frames < kMaxNestedFrames && Pressed(KeyCancel); ++frames) RunFrame();
-  windows_suspended_ = false;
+  while (Pressed(KeyCancel)) RunFrame();
+  windows_suspended_ = suspended;
   if (Game().Input != nullptr) Game().Input->FlushInput();
 }
 
@@ -585,7 +607,7 @@ void TLcfBattleScene::ShowPoolMessages() {
       window->AddLine(line);
     }
     if (window->LineCount() == 0) window->StartClosing();
-    for (int frames = 0; frames < kMaxNestedFrames && window->IsSetUp(); ++frames) RunFrame();
+    while (window->IsSetUp()) RunFrame();
   }
   if (window->IsSetUp()) window->Release();
 }
@@ -685,12 +707,14 @@ void TLcfBattleScene::EndBattle(int result) {
     if (result == kBattleVictory) party->CountVictory();
     if (result == kBattleEscaped) party->CountEscape();
     if (result == kBattleDefeated) party->CountDefeat();
-    for (int i = 0; i < party->MemberCount(); ++i) {
-      if (TLcfgPlayerItem* hero = party->MemberAt(i)) hero->ApplyEquipmentConditions();
-    }
   }
   if (World().Map != nullptr) World().Map->RefreshPages();
   if (system != nullptr) system->Scene = kSceneField;
+  if (TLcfgPartyInfo* party = World().PartyInfo) {
+    for (int i = 0; i < party->MemberCount(); ++i) {
+      if (TLcfgPlayerItem* hero = party->MemberAt(i)) DropBattleOnlyArmourConditions(*hero);
+    }
+  }
   if (result == kBattleDefeated && randomEncounter) {
     const TLcfBattle& settings = DataBase().Battle;
     if (settings.DefeatMove && World().FieldScene != nullptr) {
@@ -747,7 +771,9 @@ void TLcfBattleScene::Draw() {
   item_window_.Draw();
   hero_target_.Draw();
   monster_window_.Draw();
-  hero_command_.Draw();
+  // In the gauge layout an automatic hero under the cursor shows no commands.
+  const TLcfgPlayerItem* selected = status_.IsSetUp() ? status_.SelectedHero() : nullptr;
+  if (!(Layout() == 2 && selected != nullptr && selected->BattleAuto)) hero_command_.Draw();
   if (!(SelectingMonster && monster_window_.ConditionStripShown())) message_.Draw();
   if (TLcfMessageWindow* window = World().MessageWindow; window != nullptr && window->IsSetUp()) window->Draw();
   if (SelectingMonster) DrawTargetMark();

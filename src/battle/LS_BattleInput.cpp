@@ -25,9 +25,15 @@ void PlaySound(TSystemSoundRole role) {
   if (TLcfgSystem* system = Game().System) system->PlaySystemSound(role);
 }
 
-// The status window's place: beside the party command window, or at the
-// left edge while a choice is open in the alternative and gauge layouts.
-constexpr int kStatusBesideCommands = 76;
+// The status window's place at the left edge while a choice is open in the
+// alternative and gauge layouts (beside the party command otherwise).
+constexpr int kStatusAside = 0;
+
+// Active windows take the cursor keys too.
+void Activate(TLcfWindow& window) {
+  window.SetActive(true);
+  window.SetInputEnabled(true);
+}
 
 }  // namespace
 
@@ -38,10 +44,10 @@ void TLcfBattleScene::BeginCommandPhase() {
   RunBattleEvents(nullptr, 3);
   CloseBattleMessage();
   hero_command_.SetActive(false);
-  status_.Open(Layout() == 1 ? kStatusBesideCommands : Layout() == 2 ? kStatusBesideCommands : 104);
+  status_.Open();
   if (Layout() == 0) monster_window_.Open();
   party_command_.Open(PartyEscapePossible());
-  party_command_.SetActive(true);
+  Activate(party_command_);
   party_command_.SetCursor(0);
   CommandState = kCommandParty;
 }
@@ -87,8 +93,6 @@ void TLcfBattleScene::PartyCommand() {
 
 void TLcfBattleScene::EnterSelecting() {
   party_command_.Release();
-  // The cancel key asks for the party command while a hero is chosen.
-  status_.GoBackAllowed = Layout() != 0;
   status_.SetActive(false);
   const int first = PendingHeroes[0];
   if (first >= 0) status_.SetCursor(first);
@@ -105,7 +109,7 @@ void TLcfBattleScene::BackToPartyCommand() {
   status_.SetActive(false);
   if (Layout() == 2) hero_command_.Release();
   Slide(false);
-  party_command_.SetActive(true);
+  Activate(party_command_);
   CommandState = kCommandParty;
 }
 
@@ -120,6 +124,10 @@ void TLcfBattleScene::Selecting() {
     if (PendingHeroes[0] >= 0) OpenHeroCommands(PendingHeroes[0]);
     return;
   }
+  // The cancel key asks for the party command while a hero is chosen; set
+  // after the status window has read this frame's keys, so that the press
+  // that closed a hero's commands does not also go back.
+  status_.GoBackAllowed = true;
   if (PendingHeroes[0] < 0) {
     status_.SetActive(false);
     return;
@@ -147,7 +155,7 @@ void TLcfBattleScene::Selecting() {
       selection_flash_ = 0;
     }
   } else {
-    status_.SetActive(true);
+    Activate(status_);
     status_.SetCursor(PendingHeroes[0]);
     if (TLcfgPlayerItem* hero = Member(PendingHeroes[0])) hero_command_.Open(*hero, *context_);
     CommandingHero = PendingHeroes[0];
@@ -168,9 +176,11 @@ void TLcfBattleScene::OpenHeroCommands(int partyIndex) {
   status_.SetActive(false);
   CommandingHero = partyIndex;
   hero_command_.Open(*hero, *context_);
-  hero_command_.SetActive(true);
+  Activate(hero_command_);
   choice_ = kChoiceCommand;
-  CommandState = kCommandHero;
+  // The traditional layout takes the open window for the hero's turn at
+  // its next step.
+  if (Layout() != 0) CommandState = kCommandHero;
 }
 
 // --- The hero's command window ---------------------------------------------
@@ -290,13 +300,13 @@ void TLcfBattleScene::HeroCommand() {
 void TLcfBattleScene::AfterChoice(TLcfgPlayerItem& hero, bool chosen, int32_t commandId) {
   CloseChoice();
   if (Layout() == 1) status_.Release();
-  status_.Open(Layout() == 0 ? 104 : 0);
+  status_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX : kStatusAside);
   if (Layout() == 0) monster_window_.Open();
   const int index = hero.PartyIndex();
   if (index >= 0 && IsPending(index)) {
     if (!chosen) {
       hero_command_.Open(hero, *context_);
-      hero_command_.SetActive(true);
+      Activate(hero_command_);
       choice_ = kChoiceCommand;
       return;
     }
@@ -330,7 +340,7 @@ void TLcfBattleScene::OpenMonsterTarget(TLcfgPlayerItem& hero) {
     hero_command_.Open(hero, *context_);
   }
   if (!monster_window_.IsSetUp()) monster_window_.Open();
-  monster_window_.SetActive(true);
+  Activate(monster_window_);
   SelectingMonster = true;
   choice_ = kChoiceMonster;
 }
@@ -350,8 +360,8 @@ void TLcfBattleScene::MonsterTargetFrame(TLcfgPlayerItem& hero) {
 }
 
 void TLcfBattleScene::OpenHeroTarget() {
-  hero_target_.Open(Layout() == 0 ? 104 : 0);
-  hero_target_.SetActive(true);
+  hero_target_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX : kStatusAside);
+  Activate(hero_target_);
   hero_target_.SetCursor(0);
   choice_ = kChoiceHero;
 }
@@ -374,7 +384,7 @@ void TLcfBattleScene::OpenItems(TLcfgPlayerItem& hero) {
   item_window_.SetupList(item_source_);
   item_window_.SetTopRow(item_top_row_);
   item_window_.SetCursor(item_cursor_);
-  item_window_.SetActive(true);
+  Activate(item_window_);
   choice_ = kChoiceItem;
 }
 
@@ -421,7 +431,7 @@ void TLcfBattleScene::OpenSkills(TLcfgPlayerItem& hero, int32_t commandId) {
   skill_window_.SetupList(skill_source_, commandId);
   const int remembered = hero.Action.SkillListPosition;
   skill_window_.SetCursor(std::max(0, remembered));
-  skill_window_.SetActive(true);
+  Activate(skill_window_);
   choice_ = kChoiceSkill;
 }
 
@@ -502,7 +512,8 @@ void TLcfBattleScene::Slide(bool in) {
 
 void TLcfBattleScene::RebuildStatus() {
   status_.Release();
-  status_.Open(Layout() == 0 ? 104 : (CommandState == kCommandParty ? kStatusBesideCommands : 0));
+  status_.Open(Layout() == 0 ? TLcfBattleStatusWindow::kTraditionalX
+                             : (CommandState == kCommandParty ? TLcfBattleStatusWindow::kWideX : kStatusAside));
   if (Layout() == 0) {
     if (CommandState != kCommandEscaping) CommandState = kCommandSelecting;
     status_.SetActive(false);

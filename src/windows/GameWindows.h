@@ -152,6 +152,8 @@ class TLcfWindow {
   void SetItemWidth(int width) { item_width_ = width; }
   void SetTopMargin(int margin) { top_margin_ = margin; }
   void SetColumnWidth(int width) { column_width_ = width; }
+  // For windows whose rows fit more tightly than the frame's margins say.
+  void SetVisibleRows(int rows) { visible_rows_ = rows > 0 ? rows : 0; }
   void RestartFrameCounter() { frame_counter_ = 0; }
 
  private:

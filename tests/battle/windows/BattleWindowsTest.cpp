@@ -114,15 +114,16 @@ TEST_F(BattleWindowTest, StatusCursorMovesOnlyBetweenFullGauges) {
   }
 }
 
-TEST_F(BattleWindowTest, StatusCursorInSmallWindowsScrollsToTheLastHero) {
+TEST_F(BattleWindowTest, StatusCursorInSmallWindowsReachesTheLastHeroWithoutScrolling) {
   SetLayout(1, true);
   for (int i = 0; i < 4; ++i) party.MemberAt(i)->Gauge = i == 0 || i == 3 ? kGaugeMax : 0;
   TLcfBattleStatusWindow window;
   window.Open();
+  EXPECT_EQ(window.VisibleRows(), 4) << "rows at 2, 17, 32 and 47 fit in 68 pixels";
   window.SetInputEnabled(true);
   Tap(platform::Key::Down, window);
   EXPECT_EQ(window.Cursor(), 3);
-  EXPECT_EQ(window.TopRow(), 1) << "three rows fit in 68 pixels";
+  EXPECT_EQ(window.TopRow(), 0);
   Tap(platform::Key::Down, window);
   EXPECT_EQ(window.Cursor(), 0);
   EXPECT_EQ(window.TopRow(), 0);
