@@ -150,7 +150,7 @@ TCanvas Mossling() {
   const TRgb moss[4] = {Hex(0x2b5a2a), Hex(0x3f7d36), Hex(0x5e9e46), Hex(0x8cc45c)};
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 48; ++x) {
-      const double dx = (x - 23.5) / 21, dy = (y - 26) / 14;
+      const double dx = (x - 23.5) / 21, dy = (y - 26) / 14.0;
       if (y < 26 ? dx * dx + dy * dy * 1.4 > 1 : dx * dx + dy * dy * 3 > 1) continue;
       const double light = (1 - (x - 12) / 48.0 - (y - 14) / 40.0) + 0.25 * Noise(x, y, 7);
       c.Set(x, y, moss[std::clamp(static_cast<int>(light * 2.1), 0, 3)]);
