@@ -22,5 +22,16 @@ TCanvas DrawVehicleSheet();
 TCanvas DrawFaces();
 // "Title": the 320 x 240 title picture.
 TCanvas DrawTitle();
+// The battle: Kai's poses ("BattleCharSet", twelve 144 x 48 strips), his
+// sword ("BattleWeapon", a 192 x 64 strip), the monsters ("Monster"), the
+// Old Wood behind a fight ("Backdrop", 320 x 160) and the cells of the
+// slash and fire animations ("Battle", 480 x 96: five 96 x 96 cells).
+TCanvas DrawBattleHero();
+TCanvas DrawBattleWeapons();
+TCanvas DrawMossling();
+TCanvas DrawThornback();
+TCanvas DrawWoodBackdrop();
+TCanvas DrawSlash();
+TCanvas DrawFlare();
 
 }  // namespace zorv::demo

@@ -327,6 +327,21 @@ const TLook kBaker = {THair::Bun, Tone(0x8a4a2a), TClothes::Dress, Tone(0x5a9ad0
 
 // --- Objects -------------------------------------------------------------------
 
+// Thornback, the guardian of the Old Wood, as it waits on the path: a
+// hunched beast of bark with thorns on its back, breathing.
+void DrawThornbackOnMap(TCanvas& c, int frame) {
+  const int lift = frame == 1 ? 1 : 0;
+  for (int k = 0; k < 5; ++k) {
+    c.Line(3 + 4 * k, 17 - lift, 5 + 4 * k, 9 - lift + (k % 2) * 2, kLeafTones[1 + k % 2]);
+  }
+  c.Ellipse(11.5, 22 - lift, 10.5, 7.5, kWoodTones[1]);
+  c.Ellipse(10.5, 20 - lift, 8, 4.5, kWoodTones[2]);
+  c.Ellipse(19.5, 24 - lift, 4.5, 4, kWoodTones[2]);
+  c.Fill(18, 22 - lift, 2, 2, kRed);
+  c.Line(20, 27 - lift, 23, 28 - lift, kWhite);
+  for (const int x : {4, 9, 14, 18}) c.Fill(x, 28, 3, 3, kWoodTones[0]);
+}
+
 void DrawChest(TCanvas& c, bool open, int frame) {
   const TTone wood = Tone(0xa0602c);
   const TRgb band = Hex(0xd8b048);
@@ -628,6 +643,7 @@ TCanvas DrawObjectSheet() {
   PaintCharacter(sheet, 2, [](TCanvas& c, TFacing facing, int) { DrawLever(c, facing != kDown); });
   PaintCharacter(sheet, 3, [](TCanvas& c, TFacing, int frame) { DrawCrystal(c, frame); });
   PaintCharacter(sheet, 4, [](TCanvas& c, TFacing, int frame) { DrawFlag(c, frame); });
+  PaintCharacter(sheet, 5, [](TCanvas& c, TFacing, int frame) { DrawThornbackOnMap(c, frame); });
   return sheet;
 }
 

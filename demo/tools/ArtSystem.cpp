@@ -187,12 +187,13 @@ TCanvas DrawSystem2() {
     twinkle.Set(9, 9, Hex(0xb8d4ff));
     c.Blit(twinkle, 0, 0, 16, 16, 16 * f, 16);
   }
-  // Gauges: row 0 the time gauge (green, full: gold), row 1 a red one, row 2
-  // the shine laid over a full gauge.
-  const TRgb fills[3][2] = {{Hex(0x58c858), Hex(0xf8d048)}, {Hex(0xe05050), Hex(0xff9070)}, {kWhite, kWhite}};
+  // Gauges: row 0 HP (green, full: gold), row 1 SP (red), row 2 the time
+  // gauge of the traditional battle layout (blue, full: gold).
+  const TRgb fills[3][2] = {
+      {Hex(0x58c858), Hex(0xf8d048)}, {Hex(0xe05050), Hex(0xff9070)}, {Hex(0x58a8e8), Hex(0xf8d048)}};
   for (int r = 0; r < 3; ++r) {
     const int y = 32 + 16 * r;
-    if (r < 2) {
+    {
       // Left end: a rounded cap at the right edge of its cell.
       c.Fill(13, y + 5, 3, 6, kOutline);
       c.Fill(12, y + 6, 1, 4, kOutline);
@@ -210,14 +211,9 @@ TCanvas DrawSystem2() {
     for (int piece = 0; piece < 2; ++piece) {
       const TRgb fill = fills[r][piece];
       const int x = 48 + 16 * piece;
-      if (r < 2) {
-        c.Fill(x, y + 6, 16, 4, fill);
-        c.Fill(x, y + 6, 16, 1, Mix(fill, kWhite, 0.5));
-        c.Fill(x, y + 9, 16, 1, Mix(fill, kBlack, 0.3));
-      } else {
-        c.Fill(x, y + 6, 16, 1, fill);
-        c.Fill(x, y + 7, 16, 1, Mix(fill, kFrameMid, 0.5));
-      }
+      c.Fill(x, y + 6, 16, 4, fill);
+      c.Fill(x, y + 6, 16, 1, Mix(fill, kWhite, 0.5));
+      c.Fill(x, y + 9, 16, 1, Mix(fill, kBlack, 0.3));
     }
   }
   for (int d = 0; d < 10; ++d) Digit(c, 8 * d, 80, d, kWhite, Hex(0xffe0a0));

@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
       {"ChipSet/World.png", DrawTileset},         {"CharSet/Hero.png", DrawHeroSheet},
       {"CharSet/People.png", DrawPeopleSheet},    {"CharSet/Objects.png", DrawObjectSheet},
       {"CharSet/Vehicles.png", DrawVehicleSheet}, {"FaceSet/Faces.png", DrawFaces},
-      {"Picture/Title.png", DrawTitle},
+      {"Picture/Title.png", DrawTitle},           {"BattleCharSet/Kai.png", DrawBattleHero},
+      {"BattleWeapon/Weapons.png", DrawBattleWeapons}, {"Monster/Mossling.png", DrawMossling},
+      {"Monster/Thornback.png", DrawThornback},   {"Backdrop/Wood.png", DrawWoodBackdrop},
+      {"Battle/Slash.png", DrawSlash},            {"Battle/Flare.png", DrawFlare},
   };
   try {
     for (const auto& picture : pictures) picture.Draw().WritePng((game / picture.Path).string());

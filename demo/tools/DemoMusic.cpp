@@ -293,6 +293,39 @@ const std::vector<TTune>& Tunes() {
          "C2/4 G2/4 C2/4 G2/4 | F2/4 C3/4 F2/4 C3/4 | G2/4 D3/4 G2/4 D3/4 | C2/4 G2/4 C2/4 G2/4 |"
          "A1/4 E2/4 A1/4 E2/4 | F2/4 C3/4 F2/4 C3/4 | G2/4 D3/4 G2/4 D3/4 | G2/4 D3/4 G2/4 B2/4"},
         {"drums", 9, 0, 64, 64, 56, Repeat("kick/4 tambourine/8 tambourine/8 kick/4 tambourine/4", 8)}}},
+      // A fight in the wood: driving strings and brass over a pounding beat,
+      // in A minor.
+      {"Battle",
+       152,
+       {{"brass", 0, 61, 100, 64, 96,
+         "A4/8 A4/8 C5/8 E5/8 A5/4 G5/8 E5/8 | F5/4. E5/8 D5/4 C5/4 | B4/8 B4/8 D5/8 F5/8 B5/4 A5/8 F5/8 |"
+         "E5/2 G#4/4 B4/4 | A4/8 A4/8 C5/8 E5/8 A5/4 B5/8 C6/8 | D6/4. C6/8 B5/4 A5/4 | G#5/4 E5/4 F5/4 D5/4 |"
+         "E5/2. r/4"},
+        {"strings", 1, 48, 84, 40, 72,
+         Repeat("A3/8 E4/8 A3/8 E4/8 A3/8 E4/8 A3/8 E4/8 ", 1) + "| " +
+             Repeat("F3/8 C4/8 F3/8 C4/8 F3/8 C4/8 F3/8 C4/8 ", 1) + "| " +
+             Repeat("G3/8 D4/8 G3/8 D4/8 G3/8 D4/8 G3/8 D4/8 ", 1) + "| " +
+             Repeat("E3/8 B3/8 E3/8 B3/8 E3/8 G#3/8 E3/8 B3/8 ", 1) + "| " +
+             Repeat("A3/8 E4/8 A3/8 E4/8 A3/8 E4/8 A3/8 E4/8 ", 1) + "| " +
+             Repeat("D3/8 A3/8 D3/8 A3/8 D3/8 A3/8 D3/8 A3/8 ", 1) + "| " +
+             Repeat("E3/8 B3/8 E3/8 B3/8 D3/8 A3/8 D3/8 A3/8 ", 1) + "| " +
+             Repeat("E3/8 G#3/8 B3/8 E4/8 E3/8 G#3/8 B3/8 E4/8 ", 1)},
+        {"bass", 2, 33, 92, 64, 88,
+         "A1/4 A1/4 A1/4 A2/4 | F1/4 F1/4 F1/4 F2/4 | G1/4 G1/4 G1/4 G2/4 | E1/4 E1/4 E1/4 E2/4 |"
+         "A1/4 A1/4 A1/4 A2/4 | D1/4 D1/4 D1/4 D2/4 | E1/4 E1/4 D1/4 D1/4 | E1/4 E2/4 E1/4 E2/4"},
+        {"drums", 9, 0, 84, 64, 76,
+         Repeat("[kick hat]/8 hat/8 [snare hat]/8 hat/8 [kick hat]/8 [kick hat]/8 [snare hat]/8 hat/8", 8)}}},
+      // The fight won: a short brass fanfare that rests on its last chord.
+      {"Victory",
+       132,
+       {{"trumpet", 0, 56, 100, 64, 100,
+         "C5/8 C5/8 C5/8 C5/8 C5/4 G4/4 | A4/4 B4/4 C5/8 G4/8 C5/4 | E5/4. D5/8 C5/4 E5/4 | G5/2. r/4"},
+        {"horns", 1, 60, 84, 44, 80,
+         "[E4 G4]/2 [E4 G4]/2 | [F4 A4]/2 [E4 G4]/2 | [G4 C5]/2 [E4 G4]/2 | [E4 G4 C5]/2. r/4"},
+        {"bass", 2, 32, 88, 64, 84, "C2/4 G2/4 C2/4 G2/4 | F2/4 G2/4 C2/4 G2/4 | C2/4 G2/4 C2/4 G2/4 | C2/2. r/4"},
+        {"drums", 9, 0, 76, 64, 70,
+         "[kick snare]/8 snare/8 snare/8 snare/8 [kick snare]/4 snare/4 | kick/4 snare/4 kick/4 snare/4 |"
+         "kick/4 snare/4 kick/4 snare/4 | [kick snare]/2. r/4"}}},
   };
   return tunes;
 }

@@ -242,6 +242,40 @@ const std::vector<TSound>& Sounds() {
                      {W::Saw, 0.3, 0.6, Note(-1), Note(-4), 0.8, 0.02, 2, 0.3}},
                     0.25);
        }},
+      // A battle begins: a rising rush of air and a low drum.
+      {"Encounter", 0.6,
+       [] {
+         return Mix({{W::Noise, 0, 0.5, 300, 2400, 0.8, 0.3, 4},
+                     {W::Sine, 0.45, 0.35, 110, 60, 1, 0.002, 9},
+                     {W::Square, 0.45, 0.3, Note(-9), Note(-9), 0.4, 0.002, 8}},
+                    0.4);
+       }},
+      // A blade's swing: a quick swish that falls.
+      {"Slash", 0.6,
+       [] {
+         return Mix({{W::Noise, 0, 0.16, 4000, 900, 1, 0.03, 14}, {W::Sine, 0.1, 0.08, 260, 120, 0.6, 0.002, 30}});
+       }},
+      // A hit taken: a dull thump.
+      {"Hurt", 0.65,
+       [] {
+         return Mix({{W::Sine, 0, 0.2, 160, 60, 1, 0.002, 16}, {W::Noise, 0, 0.1, 600, 200, 0.6, 0.002, 30}});
+       }},
+      // The Flare Cut: a burst of fire, crackling.
+      {"Flare", 0.65,
+       [] {
+         return Mix({{W::Noise, 0, 0.6, 1500, 300, 1, 0.04, 5},
+                     {W::Saw, 0, 0.35, Note(-5), Note(-17), 0.4, 0.01, 6},
+                     {W::Noise, 0.2, 0.3, 5000, 3000, 0.3, 0.002, 12}},
+                    0.4);
+       }},
+      // A monster is beaten: it fades with a falling trill.
+      {"Vanish", 0.55,
+       [] {
+         std::vector<TVoice> v;
+         for (int i = 0; i < 5; ++i)
+           v.push_back({W::Triangle, 0.05 * i, 0.12, Note(15 - 3 * i), Note(12 - 3 * i), 0.6, 0.002, 16});
+         return Mix(v);
+       }},
   };
   return sounds;
 }

@@ -305,10 +305,9 @@ void TLcfBattleScene::FrameStep() {
   } else if (Phase == kPhaseVictory) {
     status_.Update();
   }
-  if (!EventsRunning()) {
-    message_.Update();
-    if (TLcfMessageWindow* window = World().MessageWindow; window != nullptr && window->IsSetUp()) window->Update();
-  }
+  if (!EventsRunning()) message_.Update();
+  // A battle event waiting for its message waits for this window to close.
+  if (TLcfMessageWindow* window = World().MessageWindow; window != nullptr && window->IsSetUp()) window->Update();
   if (CheckEvents && !AnyAnimationPlays() && Interpreter != nullptr) Interpreter->RunBattle();
   display_.UpdateBackdrop();
 
