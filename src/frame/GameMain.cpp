@@ -242,6 +242,7 @@ void TFormLcfGameMain::FormShow() {
   wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
                    static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), *save_data_,
                    [this] { return dynamic_cast<TLcfShopScene*>(Scene(kSceneShop)); });
+  wiring_->SetSceneLookup([this](int number) { return Scene(number); });
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }

@@ -14,6 +14,8 @@
 #include "graphics/AuroraDraw.h"
 #include "graphics/GR_System.h"
 #include "scenebase/GameContext.h"
+#include "scenes/LS_Debug.h"
+#include "scenes/LS_Name.h"
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
 #include "scenes/SaveData.h"
@@ -218,6 +220,14 @@ void TGameWiring::OpenShop(const TLcfgShopRequest& request) {
   if (TLcfShopScene* scene = shop_ ? shop_() : nullptr) scene->Request = request;
 }
 
+void TGameWiring::OpenNameInput(int32_t heroId, int32_t letterSet, bool showName) {
+  TLcfNameScene* scene = scene_of_ ? dynamic_cast<TLcfNameScene*>(scene_of_(kSceneName)) : nullptr;
+  if (scene == nullptr) return;
+  scene->HeroId = heroId;
+  scene->Page = letterSet;
+  scene->UseCurrentName = showName;
+}
+
 void TGameWiring::OpenSaveScene(bool saving) {
   if (save_scene_ == nullptr) return;
   save_scene_->OpenedForSaving = saving;
@@ -244,6 +254,12 @@ void TGameWiring::AddState(TJson& state) const {
   if (map_scripter_ != nullptr) state.Set("interpreter", DescribeScripterState(*map_scripter_));
   state.Set("audio", DescribeAudioState());
   if (battle_ != nullptr) state.Set("battle", battle_->DescribeState());
+  if (scene_of_ && Game().System != nullptr) {
+    TLcfScene* open = scene_of_(Game().System->Scene);
+    if (const auto* shop = dynamic_cast<const TLcfShopScene*>(open)) state.Set("shop", shop->DescribeState());
+    if (const auto* name = dynamic_cast<const TLcfNameScene*>(open)) state.Set("name_input", name->DescribeState());
+    if (const auto* debug = dynamic_cast<const TLcfDebugScene*>(open)) state.Set("debug", debug->DescribeState());
+  }
 }
 
 }  // namespace zorv

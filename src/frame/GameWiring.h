@@ -24,6 +24,7 @@ class TLcfSaveFileScene;
 class TLcfgScripter;
 class TLcfgSaveData;
 class TLcfShopScene;
+class TLcfScene;
 
 // It is also the host of every layer that calls up, installed here and
 // nowhere else: what the system state, the scene base and the windows, the
@@ -48,7 +49,13 @@ class TGameWiring final : public TLcfgSystemHost,
   void Install(TLcfFieldScene& field, TLcfBattleScene& battle, TLcfSaveFileScene& saveScene,
                TLcfgSaveData& saveData, std::function<TLcfShopScene*()> shop);
 
-  // The field, screen, interpreter and audio state for --state-out.
+  // The scene object of a scene number as it is now (a test may have put
+  // another in place): the name input's inputs and the open scene's state
+  // go to it.
+  void SetSceneLookup(std::function<TLcfScene*(int number)> scene) { scene_of_ = std::move(scene); }
+
+  // The field, screen, interpreter and audio state for --state-out, and
+  // the screen and cursor of an open shop, name input or debug scene.
   void AddState(TJson& state) const;
 
   // --- TLcfgSystemHost ---
@@ -90,6 +97,7 @@ class TGameWiring final : public TLcfgSystemHost,
   [[nodiscard]] TLcfScene* BattleScene() override;
   // --- TLcfgScripterHost: the other scenes ---
   void OpenShop(const TLcfgShopRequest& request) override;
+  void OpenNameInput(int32_t heroId, int32_t letterSet, bool showName) override;
   void OpenSaveScene(bool saving) override;
 
   // --- The field host: the save container's map interpreter, the
@@ -111,6 +119,7 @@ class TGameWiring final : public TLcfgSystemHost,
   TLcfBattleScene* battle_ = nullptr;
   TLcfSaveFileScene* save_scene_ = nullptr;
   std::function<TLcfShopScene*()> shop_;
+  std::function<TLcfScene*(int)> scene_of_;
 };
 
 }  // namespace zorv

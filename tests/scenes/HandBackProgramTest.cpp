@@ -1,9 +1,8 @@
-// The menu, shop, name input and debug scenes are not built yet: each hands
-// back to the map at once, in the real main loop, leaving the game as it was.
-// A small game of the test's own opens them: an event opens the shop and the
-// name input, Escape the menu and F9 (test play) the debug scene. The map
-// must come back visible and go on: the event takes its not-traded branch,
-// the hero keeps the name, and the party walks afterwards.
+// The menu scene is not built yet: it hands back to the map at once, in the
+// real main loop, leaving the game as it was. A small game of the test's own
+// opens it with Escape while an event has run on the map. The map must come
+// back visible and go on: the hero keeps the name, and the party walks
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,9 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "frame/GameMain.h"
 #include "scenebase/GameContext.h"
-#include "scenes/LS_Debug.h"
 #include "scenes/LS_Menu.h"
-#include "scenes/LS_Name.h"
 #include "scenes/PlayerRun.h"
 #include "systemstate/LGD_System.h"
 
@@ -39,15 +36,13 @@ TLcfEventScriptLine SetVariable(int32_t indent, int32_t id, int32_t value) {
   return L(10220, indent, {0, id, id, 0, 0, value});
 }
 
-constexpr int kShopBranch = 1;  // 100 traded, 200 did not trade
-constexpr int kAfterName = 2;   // 1 once the name input has handed back
+constexpr int kAfterName = 2;  // 1 once the event has run
 constexpr int kEventDone = 1;   // switch: the event's second, empty page
 constexpr int kStartX = 5, kStartY = 5;
 
 // Hero 1, "Ayla", alone in the party; a floor map of 20 x 15 where the party
-// starts at (5, 5), and an event that starts by itself: it opens a shop with
-// its two result branches, then the name input for hero 1, and then turns
-// itself off.
+// starts at (5, 5), and an event that starts by itself: it sets a variable
+// and then turns itself off.
 void WriteGame(const GameFolder& folder) {
   auto database = std::make_unique<TLcfDataBase>();
   database->Heroes.SetCount(1);
@@ -81,11 +76,6 @@ void WriteGame(const GameFolder& folder) {
   page.Trigger = static_cast<uint8_t>(TLcfEventTrigger::AutoStart);
   page.Script.Clear();
   for (const TLcfEventScriptLine& line : std::initializer_list<TLcfEventScriptLine>{
-           L(10720, 0, {0, 0, 0, 0, 1}),  // buy and sell item 1
-           L(20720, 0, {}), SetVariable(1, kShopBranch, 100), L(10, 1, {}),
-           L(20721, 0, {}), SetVariable(1, kShopBranch, 200), L(10, 1, {}),
-           L(20722, 0, {}),
-           L(10740, 0, {1, 0, 0}),  // the name of hero 1
            SetVariable(0, kAfterName, 1),
            L(10210, 0, {0, kEventDone, kEventDone, 0})}) {
     page.Script.Append(line);
@@ -122,15 +112,14 @@ class Counted final : public TLcfScene {
   std::unique_ptr<TLcfScene> scene_;
 };
 
-TEST(HandBackTest, TheUnbuiltScenesHandBackToTheMapWhichGoesOn) {
+TEST(HandBackTest, TheUnbuiltMenuHandsBackToTheMapWhichGoesOn) {
   // The map is on screen from frame 118 (the reset, the title's waits and
-  // the fade-in), the event's two hand-overs (fade out and in, 20 frames
-  // each) are over well before frame 200.
+  // the fade-in).
   struct Case {
     const char* key;
     int scene;
   };
-  const std::vector<Case> cases = {{"Escape", kSceneMenu}, {"F9", kSceneDebug}};
+  const std::vector<Case> cases = {{"Escape", kSceneMenu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Program program(330);
@@ -147,8 +136,6 @@ TEST(HandBackTest, TheUnbuiltScenesHandBackToTheMapWhichGoesOn) {
                       main.SetScene(number, std::move(wrapper));
                     };
                     count(kSceneMenu, std::make_unique<TLcfMenuScene>());
-                    count(kSceneName, std::make_unique<TLcfNameScene>());
-                    count(kSceneDebug, std::make_unique<TLcfDebugScene>());
                   },
                   script),
               0)
@@ -156,11 +143,8 @@ TEST(HandBackTest, TheUnbuiltScenesHandBackToTheMapWhichGoesOn) {
     const std::vector<FrameNote>& notes = program.notes;
     ASSERT_GE(notes.size(), 330u);
 
-    // Each scene ran once, the name input for the event, the other for the key.
-    EXPECT_EQ(counted[kSceneName]->updates, 1);
+    // The menu ran once, for the key.
     EXPECT_EQ(counted[c.scene]->updates, 1);
-    const int other = c.scene == kSceneMenu ? kSceneDebug : kSceneMenu;
-    EXPECT_EQ(counted[other]->updates, 0);
     // The map is back and shown, fully bright, before the key and after it.
     for (int frame : {199, 230, 330}) {
       EXPECT_EQ(notes[frame - 1].scene, kSceneField) << frame;
@@ -169,7 +153,6 @@ TEST(HandBackTest, TheUnbuiltScenesHandBackToTheMapWhichGoesOn) {
 
     const TJson state = TJson::Parse(TempFolder::ReadFile(program.line.StateOut));
     EXPECT_EQ(state.Find("scene")->AsInteger("scene"), kSceneField);
-    EXPECT_EQ(Variable(state, kShopBranch), 200) << "the shop did not trade";
     EXPECT_EQ(Variable(state, kAfterName), 1);
     const TJson::TArray& party = state.Find("party")->AsArray("party");
     ASSERT_EQ(party.size(), 1u);
