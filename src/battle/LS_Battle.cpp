@@ -326,6 +326,19 @@ void TLcfBattleScene::FrameStep() {
       }
     }
   }
+
+  // Test play: F9 opens the debug scene over the battle, which goes on
+  // when the debug scene is left.
+  // The key must go down again, so that leaving the debug scene with F9
+  // still held does not open it once more.
+  const bool f9 = Game().Display != nullptr && Game().Display->Platform().KeyHeld(platform::Key::F9);
+  const bool f9Pressed = f9 && !debug_key_held_;
+  debug_key_held_ = f9;
+  if (Game().TestPlayMode && OpenDebugScene && f9Pressed && System() != nullptr) {
+    System()->Scene = kSceneDebug;
+    OpenDebugScene();
+    if (System()->Scene == kSceneGameOver) throw ELcfBattleEnd();
+  }
 }
 
 void TLcfBattleScene::EndCheck() {

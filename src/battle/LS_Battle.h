@@ -106,6 +106,8 @@ class TLcfBattleScene final : public TLcfScene {
   // --- Links, set by the frame ---
   TLcfgBattleScripter* Interpreter = nullptr;  // the battle event interpreter
   TLcfgScripter* MapInterpreter = nullptr;     // for the defeat common event
+  // Runs the debug scene's frames until it is left (test play's F9).
+  std::function<void()> OpenDebugScene;
 
   // --- State ---
   int CommandState = kCommandParty;
@@ -240,6 +242,7 @@ class TLcfBattleScene final : public TLcfScene {
   TSkillSource skill_source_;
   int item_top_row_ = 0, item_cursor_ = 0;
   bool windows_suspended_ = false;  // the cancel-held part of a wait
+  bool debug_key_held_ = false;
   int selection_flash_ = 0;
   int escape_frames_ = 0;
 };

@@ -243,6 +243,9 @@ void TFormLcfGameMain::FormShow() {
                    static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), *save_data_,
                    [this] { return dynamic_cast<TLcfShopScene*>(Scene(kSceneShop)); });
   wiring_->SetSceneLookup([this](int number) { return Scene(number); });
+  static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]).OpenDebugScene = [this] {
+    if (auto* debug = dynamic_cast<TLcfDebugScene*>(Scene(kSceneDebug))) debug->RunNested();
+  };
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }

@@ -124,8 +124,12 @@ TEST(ShopProgramTest, BuyingAndSellingChangeGoldAndItemsAndTheEventTakesTheTrade
     ASSERT_TRUE(seen.count(check.frame)) << "the shop was not open";
     const Seen& at = seen[check.frame];
     EXPECT_EQ(at.screen, check.screen);
-    if (check.cursor >= 0) EXPECT_EQ(at.cursor, check.cursor);
-    if (check.maximum >= 0) EXPECT_EQ(at.maximum, check.maximum);
+    if (check.cursor >= 0) {
+      EXPECT_EQ(at.cursor, check.cursor);
+    }
+    if (check.maximum >= 0) {
+      EXPECT_EQ(at.maximum, check.maximum);
+    }
   }
 
   const TJson state = TJson::Parse(TempFolder::ReadFile(program.line.StateOut));

@@ -153,6 +153,31 @@ TEST(BattleProgramTest, TwoRunsOfOneBattleAreTheSameFrameByFrame) {
   EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 10u);
 }
 
+TEST(BattleProgramTest, F9OpensTheDebugSceneOverTheBattleTestAndTheBattleGoesOnAfterIt) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int scene;
+  };
+  const Case cases[] = {
+      {"open", "200 F9 tap\n", kSceneDebug},
+      {"left again", "200 F9 tap\n240 Escape tap\n", kSceneBattle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program(300);
+    Fighters f;
+    f.monsterHp = 9999;
+    WriteBattleGame(program.folder, f);
+    program.line.Positional = {"BattleTest", "", "Window", "1", "0", "0", "0"};
+    program.line.StateOut = program.folder.File("state.json");
+    ASSERT_EQ(program.Run(nullptr, c.keys), 0) << ::testing::PrintToString(program.platform->Messages());
+    const TJson state = TJson::Parse(TempFolder::ReadFile(program.line.StateOut));
+    EXPECT_EQ(Int(state, "scene"), c.scene);
+    EXPECT_TRUE(state.Find("battle")->Find("running")->AsBool("running")) << "the battle waits, it does not end";
+  }
+}
+
 // --- An event battle on the map ---
 
 TLcfEventScriptLine Line(int32_t code, int32_t indent, std::vector<int32_t> args, std::string text = "") {
