@@ -242,6 +242,8 @@ void TFormLcfGameMain::FormShow() {
   wiring_->Install(*field_, static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]),
                    static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]), *save_data_,
                    [this] { return dynamic_cast<TLcfShopScene*>(Scene(kSceneShop)); });
+  static_cast<TLcfMenuScene&>(*scenes_[kSceneMenu]).SaveScene =
+      &static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]);
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }
@@ -460,6 +462,13 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
     if (system_.GetVariable(id) != 0) variables.Add(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
   }
   state.Set("variables", std::move(variables));
+  state.Set("battle_wait", TJson(system_.BattleWait));
+  // The menu's screen and cursor while it is open.
+  if (system_.Scene == kSceneMenu) {
+    if (auto* menu = dynamic_cast<TLcfMenuScene*>(Scene(kSceneMenu)); menu != nullptr && menu->Started()) {
+      state.Set("menu", menu->DescribeState());
+    }
+  }
   // --- Party and battlers: the members, the inventory, gold and timers. ---
   if (TLcfgPartyInfo* party_info = World().PartyInfo) {
     try {
@@ -472,6 +481,10 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
         member.Set("level", TJson(hero.Level));
         member.Set("hp", TJson(hero.HP));
         member.Set("sp", TJson(hero.SP));
+        member.Set("row", TJson(hero.Row));
+        TJson skills = TJson::Array();
+        for (int i = 0; i < hero.SkillCount(); ++i) skills.Push(TJson(hero.SkillAt(i)));
+        member.Set("skills", std::move(skills));
         TJson conditions = TJson::Array();
         for (int id : hero.ActiveConditions()) conditions.Push(TJson(id));
         member.Set("conditions", std::move(conditions));

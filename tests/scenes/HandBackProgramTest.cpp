@@ -1,7 +1,8 @@
-// The menu, shop, name input and debug scenes are not built yet: each hands
-// back to the map at once, in the real main loop, leaving the game as it was.
-// A small game of the test's own opens them: an event opens the shop and the
-// name input, Escape the menu and F9 (test play) the debug scene. The map
+// The shop, name input and debug scenes are not built yet: each hands back
+// to the map at once, in the real main loop, leaving the game as it was. A
+// small game of the test's own opens them: an event opens the shop and the
+// name input, F9 (test play) the debug scene; the menu, which Escape opens,
+// must stay untouched meanwhile. The map
 // must come back visible and go on: the event takes its not-traded branch,
 // the hero keeps the name, and the party walks afterwards.
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(HandBackTest, TheUnbuiltScenesHandBackToTheMapWhichGoesOn) {
     const char* key;
     int scene;
   };
-  const std::vector<Case> cases = {{"Escape", kSceneMenu}, {"F9", kSceneDebug}};
+  const std::vector<Case> cases = {{"F9", kSceneDebug}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Program program(330);
