@@ -246,6 +246,8 @@ void TFormLcfGameMain::FormShow() {
   static_cast<TLcfBattleScene&>(*scenes_[kSceneBattle]).OpenDebugScene = [this] {
     if (auto* debug = dynamic_cast<TLcfDebugScene*>(Scene(kSceneDebug))) debug->RunNested();
   };
+  static_cast<TLcfMenuScene&>(*scenes_[kSceneMenu]).SaveScene =
+      &static_cast<TLcfSaveFileScene&>(*scenes_[kSceneSaveFile]);
   save_data_->ResetAll();
   if (OnScenesCreated) OnScenesCreated();
 }
@@ -464,6 +466,13 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
     if (system_.GetVariable(id) != 0) variables.Add(std::to_string(id), TJson(int64_t{system_.GetVariable(id)}));
   }
   state.Set("variables", std::move(variables));
+  state.Set("battle_wait", TJson(system_.BattleWait));
+  // The menu's screen and cursor while it is open.
+  if (system_.Scene == kSceneMenu) {
+    if (auto* menu = dynamic_cast<TLcfMenuScene*>(Scene(kSceneMenu)); menu != nullptr && menu->Started()) {
+      state.Set("menu", menu->DescribeState());
+    }
+  }
   // --- Party and battlers: the members, the inventory, gold and timers. ---
   if (TLcfgPartyInfo* party_info = World().PartyInfo) {
     try {
@@ -476,6 +485,10 @@ bool TFormLcfGameMain::WriteState(const std::string& path) {
         member.Set("level", TJson(hero.Level));
         member.Set("hp", TJson(hero.HP));
         member.Set("sp", TJson(hero.SP));
+        member.Set("row", TJson(hero.Row));
+        TJson skills = TJson::Array();
+        for (int i = 0; i < hero.SkillCount(); ++i) skills.Push(TJson(hero.SkillAt(i)));
+        member.Set("skills", std::move(skills));
         TJson conditions = TJson::Array();
         for (int id : hero.ActiveConditions()) conditions.Push(TJson(id));
         member.Set("conditions", std::move(conditions));
