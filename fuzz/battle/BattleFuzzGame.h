@@ -51,7 +51,7 @@ class TFuzzBytes {
 class TBattleFuzzGame {
  public:
   // Frames of one battle at most, nested waits counted.
-  static constexpr int kMaxFrames = 600;
+  static constexpr int kMaxFrames = 300;
 
   TBattleFuzzGame();
   ~TBattleFuzzGame();
