@@ -331,7 +331,7 @@ void TLcfBattleActions::PerformBasic(TLcfgUnitItem& battler) {
       } else {
         PlaySystemSound(TSystemSoundRole::Escape);
         battler.Present = false;
-        static_cast<TLcfgMonsterItem&>(battler).LeaveTimer = kMonsterLeaveFrames;
+        if (auto* monster = dynamic_cast<TLcfgMonsterItem*>(&battler)) monster->LeaveTimer = kMonsterLeaveFrames;
       }
       break;
     case kBasicDoNothing:
@@ -425,7 +425,8 @@ bool TLcfBattleActions::AttackHit(TLcfgUnitItem& attacker, TLcfgUnitItem& target
   ApplyDamage(target, Clamp(damage, INT32_MIN, INT32_MAX), kActionPopupTimer, kAttackReleaseTenths, 100);
 
   if (attacker.IsHero() && target.HP >= 1) {
-    const TLcfItemItem* weapon = static_cast<TLcfgPlayerItem&>(attacker).WeaponInUseItem();
+    const auto* hero = dynamic_cast<const TLcfgPlayerItem*>(&attacker);
+    const TLcfItemItem* weapon = hero != nullptr ? hero->WeaponInUseItem() : nullptr;
     if (weapon != nullptr) {
       const int chance = std::max(1, weapon->ConditionChance);
       for (int c : ItemConditions(*weapon)) {
@@ -662,7 +663,7 @@ bool TLcfBattleActions::ApplyDamage(TLcfgUnitItem& target, int amount, int popup
   damage = std::min(damage, kMaxDamage);
   if (target.IsMonster()) {
     PlaySystemSound(TSystemSoundRole::MonsterDamaged);
-    static_cast<TLcfgMonsterItem&>(target).BlinkTimer = kMonsterBlinkFrames;
+    if (auto* monster = dynamic_cast<TLcfgMonsterItem*>(&target)) monster->BlinkTimer = kMonsterBlinkFrames;
   } else if (damage > 0) {
     // A second hit before the first damage pose ends returns to the same pose.
     if (target.Pose != kPoseDamaged) target.SavedPose = target.Pose;
@@ -756,7 +757,7 @@ bool TLcfBattleActions::CureCondition(TLcfgUnitItem& target, int condition, int 
 void TLcfBattleActions::DeathEffects(TLcfgUnitItem& target) {
   if (target.IsMonster()) {
     PlaySystemSound(TSystemSoundRole::MonsterDefeated);
-    static_cast<TLcfgMonsterItem&>(target).LeaveTimer = kMonsterLeaveFrames;
+    if (auto* monster = dynamic_cast<TLcfgMonsterItem*>(&target)) monster->LeaveTimer = kMonsterLeaveFrames;
   } else {
     target.Pose = kPoseDead;
   }
