@@ -324,6 +324,8 @@ const TLook kTobi = {THair::Short,   Tone(0x5a3a20), TClothes::Overalls, Tone(0x
 const TLook kFisher = {THair::Short,   Tone(0x3a3030), TClothes::Vest, Tone(0x4a8a5a),
                        Tone(0x5a5a70), THat::StrawHat, Tone(0xe0c070)};
 const TLook kBaker = {THair::Bun, Tone(0x8a4a2a), TClothes::Dress, Tone(0x5a9ad0), Tone(0x704030)};
+const TLook kPeddler = {THair::Short,   Tone(0x2a2a2a), TClothes::Robe, Tone(0x3a7a6a),
+                        Tone(0x6a4a30), THat::Cap,      Tone(0xc89030), true};
 
 // --- Objects -------------------------------------------------------------------
 
@@ -631,6 +633,7 @@ TCanvas DrawPeopleSheet() {
   PaintPerson(sheet, 2, kTobi);
   PaintPerson(sheet, 3, kFisher);
   PaintPerson(sheet, 4, kBaker);
+  PaintPerson(sheet, 5, kPeddler);
   return sheet;
 }
 
@@ -661,6 +664,7 @@ TCanvas DrawFaces() {
   DrawFace(sheet, 3, kTobi, true);
   DrawFace(sheet, 4, kFisher, false);
   DrawFace(sheet, 5, kBaker, true);
+  DrawFace(sheet, 6, kPeddler, false);
   return sheet;
 }
 

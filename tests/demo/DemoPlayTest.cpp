@@ -54,8 +54,9 @@ struct TExpectation {
 
 struct TPlayStep {
   std::string Name;
-  bool Restart = false;  // the player starts afresh in the same game folder
-  bool Exits = false;    // the player ends by itself within the step
+  bool Restart = false;   // the player starts afresh in the same game folder
+  bool TestPlay = false;  // the run this step starts is a test play
+  bool Exits = false;     // the player ends by itself within the step
   long long Length = 0;
   std::vector<TKeyLine> Keys;
   std::vector<TExpectation> Expectations;
@@ -117,9 +118,9 @@ TPlayStep ParseStep(const fs::path& file) {
       step.Keys.push_back({count, rest});
     } else if (word == "length") {
       if (!ParseCount(rest, step.Length)) fail("'length' needs a number of frames");
-    } else if (word == "restart" || word == "exits") {
+    } else if (word == "restart" || word == "exits" || word == "testplay") {
       if (!rest.empty()) fail("'" + word + "' takes nothing after it");
-      (word == "restart" ? step.Restart : step.Exits) = true;
+      (word == "restart" ? step.Restart : word == "exits" ? step.Exits : step.TestPlay) = true;
     } else if (word == "expect") {
       const size_t gap = rest.find_first_of(" \t");
       if (gap == std::string::npos) fail("'expect' needs a field and a JSON value");
@@ -263,9 +264,11 @@ class DemoPlayTest : public ::testing::TestWithParam<std::string> {
       frames += steps[i].Length;
     }
     runner_.Write("journey.input", script);
-    std::vector<std::string> options = {"--frames",    std::to_string(frames),
-                                        "--input",     runner_.File("journey.input"),
-                                        "--state-out", runner_.File("state.json")};
+    std::vector<std::string> options;
+    // Test play is the first positional argument, as the kit's editor passes it.
+    if (steps[first].TestPlay) options.push_back("TestPlay");
+    options.insert(options.end(), {"--frames", std::to_string(frames), "--input", runner_.File("journey.input"),
+                                   "--state-out", runner_.File("state.json")});
     if (!screenshot.empty()) {
       options.push_back("--screenshot");
       options.push_back(std::to_string(frames) + ":" + screenshot);
@@ -280,7 +283,10 @@ class DemoPlayTest : public ::testing::TestWithParam<std::string> {
 TEST_P(DemoPlayTest, Step) {
   std::vector<TPlayStep> steps;
   for (const std::string& name : StepNames()) steps.push_back(ParseStep(fs::path(DEMO_PLAY_DIR) / (name + ".play")));
-  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_TRUE(!steps[i].TestPlay || i == 0 || steps[i].Restart)
+        << "step " << steps[i].Name << " names test play, which only the first step of a run may";
+    if (i + 1 == steps.size()) break;
     ASSERT_TRUE(!steps[i].Exits || steps[i + 1].Restart)
         << "step " << steps[i].Name << " ends the player, so step " << steps[i + 1].Name << " must restart it";
   }
