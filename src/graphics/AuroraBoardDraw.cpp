@@ -59,6 +59,9 @@ constexpr uint16_t Gather(uint64_t sum) {
 // stepping through the sheet does.
 constexpr uint32_t Pack(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a | b << 8 | c << 16 | d << 24; }
 
+// Not 0 when some byte of the word is 0.
+constexpr uint64_t ZeroBytes(uint64_t word) { return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u; }
+
 #if defined(__SSE2__)
 // The eight 32-bit lanes of `low` and `high` as integers, first lane first.
 // Two at a time through a 64-bit register where there is one: a move out of
@@ -248,6 +251,34 @@ struct TPixelRule {
           in.in += sizeof(words);
           Sixteen(out + i, words[0], words[1], words[2], words[3]);
         }
+      } else if constexpr (!kBlend) {
+        // Sixteen at a time where a transparent sheet is opaque: sixteen
+        // with ink are stored as they are, sixteen without are passed over,
+        // and only those with both are merged with the board.
+        for (; i + 16 <= count; i += 16) {
+          uint64_t first, second;
+          std::memcpy(&first, in.in, 8);
+          std::memcpy(&second, in.in + 8, 8);
+          in.in += 16;
+          if ((first | second) == 0) continue;
+          const auto low = [](uint64_t w) { return static_cast<uint32_t>(w); };
+          const auto high = [](uint64_t w) { return static_cast<uint32_t>(w >> 32); };
+          if ((ZeroBytes(first) | ZeroBytes(second)) == 0) {
+            Sixteen(out + i, low(first), high(first), low(second), high(second));
+          } else {
+            Group<8>(out + i, low(first), high(first));
+            Group<8>(out + i + 8, low(second), high(second));
+          }
+        }
+        if (i + 8 <= count) {
+          const uint32_t low = in.Four(), high = in.Four();
+          Group<8>(out + i, low, high);
+          i += 8;
+        }
+        if (i + 4 <= count) {
+          Group<4>(out + i, in.Four(), 0);
+          i += 4;
+        }
       } else {
         for (; i + 8 <= count; i += 8) {
           const uint32_t low = in.Four(), high = in.Four();
@@ -374,13 +405,14 @@ struct TPixelRule {
   // blended with the board's when translucent, and the board's kept where
   // the index (in `low` and `high`, first pixel lowest) is 0 of a
   // transparent sheet.
-  template <int kCount>
+  // `kMasked` false: none of the indices is 0.
+  template <int kCount, bool kMasked = kKeyed>
   void Put(uint16_t* out, __m128i c, uint32_t low, uint32_t high) const {
-    if constexpr (kKeyed || kBlend) {
+    if constexpr (kMasked || kBlend) {
       const __m128i d = kCount == 8 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
                                     : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
       if constexpr (kBlend) c = Blend(c, d);
-      if constexpr (kKeyed) c = Keep(c, d, Clear(low, high));
+      if constexpr (kMasked) c = Keep(c, d, Clear(low, high));
     }
     if constexpr (kCount == 8) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), c);
@@ -404,10 +436,17 @@ struct TPixelRule {
   // (unused for 4).
   template <int kCount>
   void Group(uint16_t* out, uint32_t low, uint32_t high) const {
+    const auto colours = [&] { return kCount == 8 ? Eight(table, low, high) : Four(table, low); };
     if constexpr (kKeyed) {
       if ((low | high) == 0) return;
+      // All ink: no mask (the four unused bytes of a four count as ink).
+      const uint64_t word = uint64_t{kCount == 8 ? high : 0x01010101u} << 32 | low;
+      if (ZeroBytes(word) == 0) {
+        Put<kCount, false>(out, colours(), 0, 0);
+        return;
+      }
     }
-    Put<kCount>(out, kCount == 8 ? Eight(table, low, high) : Four(table, low), low, high);
+    Put<kCount>(out, colours(), low, high);
   }
 
   // Eight pixels of indices one to an element. The lookups go straight
@@ -417,7 +456,14 @@ struct TPixelRule {
     if constexpr (kKeyed) {
       // Packed first, so that only two words stay live until the mask.
       const uint32_t low = Pack(p[0], p[1], p[2], p[3]), high = Pack(p[4], p[5], p[6], p[7]);
-      Put<8>(out, EightApart(table, low, high), low, high);
+      // Eight without ink leave the board as it is; eight with nothing
+      // but ink need no mask.
+      if ((low | high) == 0) return;
+      if (ZeroBytes(uint64_t{high} << 32 | low) == 0) {
+        Put<8, false>(out, EightApart(table, low, high), 0, 0);
+      } else {
+        Put<8>(out, EightApart(table, low, high), low, high);
+      }
     } else {
       Put<8>(out, Colours(p), 0, 0);
     }
@@ -627,7 +673,7 @@ class TRatio {
  public:
   TRatio(int64_t from, int64_t num, int64_t den)
       : value_(clip::MulDiv(from, num, den)),
-        remainder_(static_cast<int64_t>(static_cast<__int128>(from) * num % den)),
+        remainder_(Remainder(from, num, den)),
         step_(num / den),
         step_remainder_(num % den),
         den_(den) {}
@@ -644,6 +690,13 @@ class TRatio {
   }
 
  private:
+  // from * num mod den, in 128 bits only where the product may need them:
+  // the wide remainder is a call to a library routine, made per blit.
+  static int64_t Remainder(int64_t from, int64_t num, int64_t den) {
+    if (from == static_cast<int32_t>(from) && num == static_cast<int32_t>(num)) return from * num % den;
+    return static_cast<int64_t>(static_cast<__int128>(from) * num % den);
+  }
+
   int64_t value_, remainder_, step_, step_remainder_, den_;
 };
 
@@ -660,9 +713,6 @@ void ScaledColumns(int64_t from, int64_t to, int64_t srcLeft, int64_t srcWidth, 
   }
 }
 
-// Not 0 when some byte of the word is 0.
-constexpr uint64_t ZeroBytes(uint64_t word) { return (word - 0x0101010101010101u) & ~word & 0x8080808080808080u; }
-
 // True when `count` indices are all 0.
 bool AllClear(const uint8_t* in, int64_t count) {
   uint64_t any = 0;
@@ -674,6 +724,35 @@ bool AllClear(const uint8_t* in, int64_t count) {
   }
   for (; i < count; ++i) any |= in[i];
   return any == 0;
+}
+
+// The first of the indices [from, to) that is not 0; `to` when all are.
+int FirstInk(const uint8_t* in, int from, int to) {
+  int i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= to; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word != 0) return i + std::countr_zero(word) / 8;
+    }
+  }
+  while (i < to && in[i] == 0) ++i;
+  return i;
+}
+
+// One past the last of the indices [from, to) that is not 0; `from` when
+// all are.
+int LastInk(const uint8_t* in, int from, int to) {
+  int i = to;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i - 8 >= from; i -= 8) {
+      uint64_t word;
+      std::memcpy(&word, in + i - 8, 8);
+      if (word != 0) return i - std::countl_zero(word) / 8;
+    }
+  }
+  while (i > from && in[i - 1] == 0) --i;
+  return i;
 }
 
 // The part of `area` (a non-empty rectangle inside the sheet) whose pixels
@@ -692,37 +771,16 @@ TRect DrawnArea(const TAuroraSheet& sheet, TRect area, int64_t destPixels) {
   while (area.Top < area.Bottom && AllClear(sheet.Row(area.Top) + area.Left, width)) ++area.Top;
   while (area.Bottom > area.Top && AllClear(sheet.Row(area.Bottom - 1) + area.Left, width)) --area.Bottom;
   if (area.Top == area.Bottom) return {area.Left, area.Top, area.Left, area.Top};
-  // The columns with ink: the rows or-ed together, eight columns to a word,
-  // until every column has some.
-  const int words = width / 8, rest = width % 8;
-  TRowBuffer<uint64_t> used(words + 1);
-  uint64_t* const any = used.data();
-  std::fill(any, any + words + 1, uint64_t{0});
-  // The bytes past the last column count as used.
-  uint8_t past[8] = {};
-  std::fill(past + rest, past + 8, uint8_t{255});
-  std::memcpy(&any[words], past, 8);
-  for (int y = area.Top; y < area.Bottom; ++y) {
+  // The columns with ink: those of the first row, widened by each row after
+  // it, which need only be looked at outside the columns found so far, and
+  // not at all once they span the area.
+  const uint8_t* const first_row = sheet.Row(area.Top) + area.Left;
+  int first = FirstInk(first_row, 0, width), last = LastInk(first_row, 0, width);
+  for (int y = area.Top + 1; y < area.Bottom && (first > 0 || last < width); ++y) {
     const uint8_t* const in = sheet.Row(y) + area.Left;
-    uint64_t gaps = 0;
-    for (int k = 0; k < words; ++k) {
-      uint64_t word;
-      std::memcpy(&word, in + 8 * k, 8);
-      any[k] |= word;
-      gaps |= ZeroBytes(any[k]);
-    }
-    if (rest != 0) {
-      uint64_t word = 0;
-      std::memcpy(&word, in + 8 * words, static_cast<size_t>(rest));
-      any[words] |= word;
-      gaps |= ZeroBytes(any[words]);
-    }
-    if (gaps == 0) return area;
+    first = FirstInk(in, 0, first);
+    last = LastInk(in, last, width);
   }
-  const uint8_t* const column_used = reinterpret_cast<const uint8_t*>(any);
-  int first = 0, last = width;
-  while (column_used[first] == 0) ++first;  // a row with ink is among them
-  while (column_used[last - 1] == 0) --last;
   return {area.Left + first, area.Top, area.Left + last, area.Bottom};
 }
 
@@ -883,8 +941,9 @@ void TAuroraBoard::DrawRotate(int cx, int cy, TAuroraSheet& sheet, const TRect& 
   {
     const double across = static_cast<double>(std::max(std::abs(x0 - cx), std::abs(x1 - cx)));
     const double down = static_cast<double>(std::max(std::abs(y0 - cy), std::abs(y1 - cy)));
-    const double reach = (across + down) / zoom + std::abs(hw) + std::abs(hh) + std::abs(static_cast<double>(srcRect.Left)) +
-                         std::abs(static_cast<double>(srcRect.Top)) + static_cast<double>(std::max(right, bottom));
+    const double reach = (across + down) / zoom + std::abs(hw) + std::abs(hh) +
+                         std::abs(static_cast<double>(srcRect.Left)) + std::abs(static_cast<double>(srcRect.Top)) +
+                         static_cast<double>(std::max(right, bottom));
     if (reach < 16384) {
       double lowest = INFINITY, highest = -INFINITY;
       for (const double su : {static_cast<double>(left), static_cast<double>(right)}) {

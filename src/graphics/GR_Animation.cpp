@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assets/AssetLookup.h"
 #include "audio/Harmony.h"
@@ -204,10 +205,41 @@ void TLcfAnimationGraphic::DrawCells(TAuroraBoard& board, int x, int y, int fram
       changed |= SetControl(sheet.ScreenColor, 100, 100, 100, 100, TAnimationFlash{});
     }
     changed |= SetControl(sheet.OwnColor, cell.ToneRed, cell.ToneGreen, cell.ToneBlue, cell.Saturation, ownFlash);
-    // Cells of equal tone share one build of the colour table.
-    if (changed) sheet.UpdateColorTable();
+    if (changed) ApplyColorTable(sheet);
     sheet.Opacity = static_cast<int>(std::clamp<int64_t>((100 - int64_t{cell.Transparency}) * 255 / 100, 0, 255));
     board.DrawZoom(cx, cy, sheet, source, size / 2, size / 2, cell.Zoom / 100.0);
+  }
+}
+
+void TLcfAnimationGraphic::ApplyColorTable(TAuroraSheet& sheet) {
+  const auto controls = [](const TAuroraColorControl& c, int(&out)[8]) {
+    const int values[8] = {c.Red(),      c.Green(),      c.Blue(),      c.Saturation(),
+                           c.FlashRed(), c.FlashGreen(), c.FlashBlue(), c.FlashLevel()};
+    std::copy(values, values + 8, out);
+  };
+  TToneKey key{};
+  controls(sheet.OwnColor, key.Own);
+  controls(sheet.ScreenColor, key.Screen);
+  key.Brightness = sheet.Brightness();
+  // Compared as bytes: a palette is 768 of them, with no padding.
+  static_assert(sizeof(TAuroraPalette) == 3 * 256);
+  if (std::memcmp(&sheet.Palette, &tables_palette_, sizeof(TAuroraPalette)) != 0) {
+    tables_.clear();
+    next_table_ = 0;
+    tables_palette_ = sheet.Palette;
+  }
+  for (const TToneTable& kept : tables_) {
+    if (kept.Key == key) {
+      sheet.ColorTable = kept.Table;
+      return;
+    }
+  }
+  sheet.UpdateColorTable();
+  if (tables_.size() < kKeptTables) {
+    tables_.push_back({key, sheet.ColorTable});
+  } else {
+    tables_[next_table_] = {key, sheet.ColorTable};
+    next_table_ = (next_table_ + 1) % kKeptTables;
   }
 }
 

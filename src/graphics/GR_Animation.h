@@ -6,6 +6,7 @@
 // frame index (game frame div 2, so an animation runs at 30 frames a second).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -102,6 +103,20 @@ class TLcfAnimationGraphic {
   void BuildMirror(int cellSize);
   void BuildTables(const TLcfAnimationItem* record, bool noTimings);
   void DrawCells(TAuroraBoard& board, int x, int y, int frame, bool large, const TAnimationFlash& ownFlash);
+  // Gives the sheet the colour table of its palette, colour controls and
+  // brightness: from `tables_` when built for these before, else built now
+  // and kept.
+  void ApplyColorTable(TAuroraSheet& sheet);
+
+  // What a colour table is built from, apart from the palette.
+  struct TToneKey {
+    int Own[8], Screen[8], Brightness;
+    friend bool operator==(const TToneKey&, const TToneKey&) = default;
+  };
+  struct TToneTable {
+    TToneKey Key;
+    std::array<uint16_t, 256> Table;
+  };
 
   const TAssetLookup* assets_;
   const TLcfAnimationItem* record_ = nullptr;
@@ -113,6 +128,13 @@ class TLcfAnimationGraphic {
   std::vector<TAnimationFlash> target_flash_;
   std::vector<TAnimationFlash> screen_flash_;
   std::vector<uint16_t> shake_;
+  // The cells of a frame mostly have tones of their own, and a frame is
+  // drawn over every target: tables built for the palette `tables_palette_`
+  // are kept, a few, the oldest replaced first.
+  static constexpr size_t kKeptTables = 16;
+  std::vector<TToneTable> tables_;
+  size_t next_table_ = 0;
+  TAuroraPalette tables_palette_{};
 };
 
 }  // namespace zorv

@@ -243,8 +243,14 @@ void TLcfWindow::Draw() {
   if (scroll_offset_ != 0) ComposeScroll();
   const TRect target = TargetRect();
   if (target.Height() > 0) {
-    if (hide_background_ == 0) board->StretchDraw(target, background_, background_.BoundsRect());
-    board->StretchDraw(target, window_, window_.BoundsRect());
+    if (hide_background_ != 0) {
+      board->StretchDraw(target, window_, window_.BoundsRect());
+    } else if (PlainUnderlay()) {
+      DrawOverPlainBackground(*board, target);
+    } else {
+      board->StretchDraw(target, background_, background_.BoundsRect());
+      board->StretchDraw(target, window_, window_.BoundsRect());
+    }
   }
   if (frame_counter_ / kArrowBlinkFrames % 2 == 0) {
     TLcfSystemGraphic& graphic = WindowSystemGraphic();
@@ -254,6 +260,28 @@ void TLcfWindow::Draw() {
       graphic.DrawDownArrow(*board, x_ + width_ / 2 - 8, y_ + height_ - 8);
     }
   }
+}
+
+bool TLcfWindow::PlainUnderlay() const {
+  return plain_background_ && background_.Opacity >= 255 && !background_.Transparent && window_.Transparent &&
+         window_.Opacity >= 255 && background_.Width() == window_.Width() && background_.Height() == window_.Height();
+}
+
+void TLcfWindow::DrawOverPlainBackground(TAuroraBoard& board, const TRect& target) {
+  // Both sheets map every board pixel of the target to the same source
+  // pixel, so the window's index 0 there shows the background's colour 0:
+  // one opaque draw of the window with that colour as its entry 0 gives
+  // the same pixels as the two draws, at the cost of one. Both tables are
+  // brought to the board's fade level first, as each draw would.
+  const int brightness = std::clamp(board.Brightness, 0, 200);
+  background_.SetBrightness(brightness);
+  window_.SetBrightness(brightness);
+  const uint16_t kept = window_.ColorTable[0];
+  window_.ColorTable[0] = background_.ColorTable[0];
+  window_.Transparent = false;
+  board.StretchDraw(target, window_, window_.BoundsRect());
+  window_.Transparent = true;
+  window_.ColorTable[0] = kept;
 }
 
 void TLcfWindow::DrawString(int x, int y, bool direct, int colour, std::string_view text) {
@@ -307,6 +335,7 @@ void TLcfWindow::Setup(int x, int y, int width, int height, bool animateOpening)
   background_.SetSize(width, height);
   background_.Clear();
   background_.Opacity = 255;
+  plain_background_ = !translucent_;
   if (translucent_) {
     background_.Palette = graphic.Palette();
     background_.UpdateColorTable();

@@ -131,7 +131,12 @@ class TLcfWindow {
   [[nodiscard]] TAuroraSheet& WindowSheet() { return window_; }
   [[nodiscard]] TAuroraSheet& CleanSheet() { return clean_; }
   [[nodiscard]] TAuroraSheet& ContentsSheet() { return contents_; }
-  [[nodiscard]] TAuroraSheet& BackgroundSheet() { return background_; }
+  // A caller may write into the background it is handed: from then until
+  // the next `Setup` the window no longer takes it for one plain colour.
+  [[nodiscard]] TAuroraSheet& BackgroundSheet() {
+    plain_background_ = false;
+    return background_;
+  }
 
   // Items per row (set before `Setup`).
   int Columns = 1;
@@ -157,6 +162,12 @@ class TLcfWindow {
   void RestartFrameCounter() { frame_counter_ = 0; }
 
  private:
+  // Whether the background is still the cleared, opaque sheet that `Setup`
+  // made, every pixel index 0, under an opaque window sheet of its size.
+  [[nodiscard]] bool PlainUnderlay() const;
+  // The background and window sheets onto `target` in one draw.
+  void DrawOverPlainBackground(TAuroraBoard& board, const TRect& target);
+
   TAuroraSheet window_, clean_, contents_, background_;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   int column_width_ = 0, row_height_ = 16, visible_rows_ = 0;
@@ -168,6 +179,7 @@ class TLcfWindow {
   int frame_counter_ = 0;
   int hide_background_ = 0;
   bool translucent_ = false;
+  bool plain_background_ = false;
 };
 
 // The party's gold and the currency word, right-aligned.

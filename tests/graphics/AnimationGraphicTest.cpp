@@ -5,6 +5,7 @@
 // it was flipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,76 @@ TEST_F(AnimationDrawTest, AMissingPictureRaisesOnceAndResetClears) {
   EXPECT_EQ(graphic.Record(), nullptr);
   graphic.DrawFrame(board_, 160, 120, 0, false);
   EXPECT_EQ(At(board_, 160 - 48 + 10, 120), kBlack);
+}
+
+// The graphic keeps the colour tables it built for the cells' tones. Each
+// draw must still look as if every cell's table were built for it alone:
+// with tones that repeat and change between draws, another fade level, and
+// a palette entry changed.
+TEST_F(AnimationDrawTest, KeptColourTablesFollowToneFadeAndPalette) {
+  struct TTone {
+    int red, green, blue, saturation, transparency;
+  };
+  const std::vector<TTone> tones = {
+      {150, 100, 100, 100, 0}, {100, 60, 100, 100, 30}, {150, 100, 100, 100, 0}, {100, 100, 180, 40, 0}};
+  for (size_t i = 0; i < tones.size(); ++i) {
+    TLcfAnimationCellItem& cell = AddCell(record_, 1, static_cast<int>(i) * 2, -90 + 60 * static_cast<int>(i), 0);
+    cell.Zoom = 80 + 10 * static_cast<int>(i);
+  }
+  TLcfAnimationGraphic graphic(assets_);
+  graphic.SetAnimation(&record_, false, true);
+  TAuroraBoard expected(320, 240);
+  const auto check = [&](const std::vector<TTone>& frameTones, int brightness, const char* what) {
+    TLcfAnimationPatternItem& frame = *record_.Frames().Items(0);
+    for (size_t i = 0; i < frameTones.size(); ++i) {
+      TLcfAnimationCellItem& cell = *frame.Cells.Items(static_cast<int>(i));
+      cell.ToneRed = frameTones[i].red;
+      cell.ToneGreen = frameTones[i].green;
+      cell.ToneBlue = frameTones[i].blue;
+      cell.Saturation = frameTones[i].saturation;
+      cell.Transparency = frameTones[i].transparency;
+    }
+    for (TAuroraBoard* board : {&board_, &expected}) {
+      board->Brightness = brightness;
+      board->FillRect(board->BoundsRect(), 60, 90, 120);
+    }
+    graphic.DrawFrame(board_, 160, 120, 0, false);
+    // Each cell from a sheet of its own whose table is built for it.
+    const TAuroraSheet& picture = graphic.NormalSheet();
+    for (size_t i = 0; i < frameTones.size(); ++i) {
+      const TLcfAnimationCellItem& cell = *frame.Cells.Items(static_cast<int>(i));
+      TAuroraSheet alone;
+      alone.SetSize(picture.Width(), picture.Height());
+      for (int y = 0; y < picture.Height(); ++y) std::copy_n(picture.Row(y), picture.Width(), alone.Row(y));
+      alone.Palette = picture.Palette;
+      alone.Transparent = true;
+      alone.SetBrightness(brightness);
+      alone.OwnColor.SetTone(cell.ToneRed, cell.ToneGreen, cell.ToneBlue, cell.Saturation, true);
+      alone.UpdateColorTable();
+      alone.Opacity = (100 - cell.Transparency) * 255 / 100;
+      const int left = (cell.Pattern % 5) * 96, top = (cell.Pattern / 5) * 96;
+      expected.DrawZoom(160 + cell.X, 120 + cell.Y, alone, {left, top, left + 96, top + 96}, 48, 48, cell.Zoom / 100.0);
+    }
+    int differing = 0;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) differing += board_.Pixel(x, y) != expected.Pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << what;
+    // The frame shows the tones at all: its cells are not the background.
+    EXPECT_NE(board_.Pixel(160 - 90, 120), expected.Pixel(0, 0)) << what;
+  };
+  check(tones, 100, "first draw");
+  check(tones, 100, "the same again");
+  std::vector<TTone> changed = tones;
+  changed[0].red = 40;
+  changed[2].saturation = 160;
+  check(changed, 100, "tones changed");
+  check(tones, 55, "faded");
+  check(changed, 180, "towards white");
+  check(tones, 100, "back to the first");
+  graphic.NormalSheet().Palette[1] = {10, 250, 10};
+  check(tones, 100, "a palette entry changed");
+  check(changed, 55, "a palette entry changed, faded");
 }
 
 TEST_F(AnimationDrawTest, AFrameOfManyCellsMatchesItsReference) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -357,6 +358,52 @@ TEST_F(BlitKernelTest, StretchAndZoomMatchTheFormula) {
       const int cx = Int(-40, board.Width() + 40), cy = Int(-40, board.Height() + 40);
       const int hw = source.Width() / 2, hh = source.Height() / 2;
       const double zoom = PickZoom();
+      text << "zoom " << zoom << " about " << cx << "," << cy;
+      Compare(
+          board, text.str(), [&](TAuroraBoard& b) { b.DrawZoom(cx, cy, sheet, source, hw, hh, zoom); },
+          [&](TAuroraBoard& b) { RefZoom(b, cx, cy, sheet, source, hw, hh, zoom); });
+    }
+  }
+}
+
+TEST_F(BlitKernelTest, RoundSpritesMatchTheFormula) {
+  // Discs and a diamond off the middle, as sprites and animation cells
+  // are: their widest rows lie far below their first, so the columns with
+  // ink are found row by row, and their rows hold long runs of ink and of
+  // none, which the blits take sixteen or eight at a time.
+  sheets_.clear();
+  std::mt19937 inks(7);
+  const auto round = [&](int width, int height, int cx, int cy, int radius, bool diamond) {
+    auto sheet = std::make_unique<TAuroraSheet>();
+    sheet->SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int dx = std::abs(x - cx), dy = std::abs(y - cy);
+        const bool inside = diamond ? dx + dy <= radius : dx * dx + dy * dy <= radius * radius;
+        sheet->Row(y)[x] = inside ? static_cast<uint8_t>(1 + inks() % 255) : uint8_t{0};
+      }
+    }
+    sheets_.push_back(std::move(sheet));
+  };
+  round(96, 96, 48, 48, 46, false);
+  round(48, 48, 23, 25, 21, false);
+  round(53, 45, 29, 23, 19, true);
+  round(70, 33, 40, 16, 15, false);
+  for (int n = 0; n < 500 && !HasFailure(); ++n) {
+    std::ostringstream text;
+    TAuroraBoard& board = PickBoard(text);
+    TAuroraSheet& sheet = PickSheet(text, board);
+    const TRect source = Int(0, 1) == 0 ? sheet.BoundsRect() : PickSource(sheet, text);
+    const int cx = Int(-40, board.Width() + 40), cy = Int(-40, board.Height() + 40);
+    const int hw = source.Width() / 2, hh = source.Height() / 2;
+    const double zoom = PickZoom();
+    if (Int(0, 2) == 0) {
+      const int angle = Int(-300, 600);
+      text << "angle " << angle << " zoom " << zoom << " about " << cx << "," << cy;
+      Compare(
+          board, text.str(), [&](TAuroraBoard& b) { b.DrawRotate(cx, cy, sheet, source, hw, hh, angle, zoom); },
+          [&](TAuroraBoard& b) { RefRotate(b, cx, cy, sheet, source, hw, hh, angle, zoom); });
+    } else {
       text << "zoom " << zoom << " about " << cx << "," << cy;
       Compare(
           board, text.str(), [&](TAuroraBoard& b) { b.DrawZoom(cx, cy, sheet, source, hw, hh, zoom); },

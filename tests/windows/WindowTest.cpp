@@ -339,6 +339,67 @@ TEST_F(WindowTest, TranslucentWindowsDrawTheirBackgroundApart) {
   }
 }
 
+// An opaque window is drawn in one pass over its plain background: the
+// board must come out as the background's draw and the window's over it
+// would leave it, whole or squashed, at every fade level, and again once the
+// background has been written into.
+TEST_F(WindowTest, AnOpaqueWindowLooksAsItsTwoSheetsDrawnInTurn) {
+  system_->Scene = kSceneMenu;
+  TTextListWindow window;
+  SetUpList(window, 96, 64, 3, true);
+  // Some of the window sheet left clear, where the background shows.
+  window.WindowSheet().FillRect({20, 20, 60, 30}, 0);
+  // A system graphic whose colour 0 is not black: the window's own colour 0
+  // must never show.
+  window.WindowSheet().Palette[0] = {90, 30, 200};
+  window.WindowSheet().UpdateColorTable();
+  // The background as the window's set-up makes it, drawn alongside.
+  TAuroraSheet background;
+  background.SetSize(96, 64);
+  background.Clear();
+  TAuroraBoard expected(Board().Width(), Board().Height());
+  const auto check = [&](int brightness, const char* what) {
+    for (TAuroraBoard* board : {&Board(), &expected}) {
+      board->Brightness = brightness;
+      for (int y = 0; y < board->Height(); ++y) {
+        for (int x = 0; x < board->Width(); ++x) board->Row(y)[x] = static_cast<uint16_t>(x * 97 + y * 13);
+      }
+    }
+    window.Draw();
+    const TRect target = window.TargetRect();
+    expected.StretchDraw(target, background, background.BoundsRect());
+    expected.StretchDraw(target, window.WindowSheet(), window.WindowSheet().BoundsRect());
+    int differing = 0;
+    for (int y = 0; y < expected.Height(); ++y) {
+      for (int x = 0; x < expected.Width(); ++x) differing += Board().Pixel(x, y) != expected.Pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << what << " at brightness " << brightness;
+    EXPECT_TRUE(window.WindowSheet().Transparent) << what;
+  };
+  window.Update();  // squashed while it opens
+  check(100, "opening");
+  Run(window, 8);
+  ASSERT_TRUE(window.IsOpen());
+  // The fade level changes between draws; white fades show the background.
+  for (int brightness : {100, 40, 200, 170}) check(brightness, "open");
+  // The clear part shows the background's colour, which a fade to white
+  // makes other than black.
+  EXPECT_EQ(Board().Pixel(30, 24), background.ColorTable[0]);
+  EXPECT_NE(background.ColorTable[0], 0);
+  check(100, "open");
+
+  TAuroraSheet& written = window.BackgroundSheet();
+  written.Palette[7] = {200, 100, 50};
+  written.UpdateColorTable();
+  written.FillRect({0, 22, 96, 26}, 7);
+  background.Palette[7] = {200, 100, 50};
+  background.UpdateColorTable();
+  background.FillRect({0, 22, 96, 26}, 7);
+  check(100, "written");
+  check(60, "written");
+  EXPECT_EQ(Board().Pixel(30, 24), background.ColorTable[7]);
+}
+
 TEST_F(WindowTest, DirectStringsShowAtOnceOnlyOnTheFirstRow) {
   TTextListWindow window;
   SetUpList(window, 100, 64, 0);
