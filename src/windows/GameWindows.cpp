@@ -31,7 +31,10 @@ void CopySheet(TAuroraSheet& target, const TAuroraSheet& source) {
   target.SetSize(source.Width(), source.Height());
   for (int y = 0; y < source.Height(); ++y) std::copy_n(source.Row(y), source.Width(), target.Row(y));
   target.Palette = source.Palette;
-  target.ColorTable = source.ColorTable;
+  // The target's own brightness: the source may have taken its table while
+  // the screen was dark (a window set up during a fade), and a copied table
+  // would keep the target dark for good.
+  target.UpdateColorTable();
 }
 
 // The rows of `source` inside [top, bottom) of the target, copied with the

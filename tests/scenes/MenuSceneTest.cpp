@@ -64,6 +64,28 @@ TEST_F(MenuTest, WholePartyMedicineIsOneBoxUsedOnceAndTheLastItemStaysOnScreen) 
   EXPECT_EQ(menu.ItemWindow().CurrentItemId(), kTome);
 }
 
+// Using an item redraws the target screen; its windows stay on it, also
+// when the screen was left once before (its windows then faded out with the
+// screen and were set up again while it was dark).
+TEST_F(MenuTest, TheTargetScreenKeepsItsWindowsAfterAnItemIsUsed) {
+  heroes.Get(1).HP = 1;
+  menu.Update();
+  Taps({Key::Return, Key::Return, Key::Escape, Key::Return});
+  ASSERT_EQ(menu.Screen(), TMenuScreen::ItemTarget);
+  Idle(3);
+  menu.Draw();
+  const TAuroraBoard before = Board();
+  EXPECT_EQ(SoundsOf({Key::Return}), std::vector<std::string>{"item"});
+  Idle(3);
+  menu.Draw();
+  int differ = 0;
+  for (int y = 0; y < before.Height(); ++y) {
+    for (int x = 0; x < before.Width(); ++x) differ += before.Row(y)[x] != Board().Row(y)[x] ? 1 : 0;
+  }
+  // Only a few numbers change (the HP and the count); the windows do not go.
+  EXPECT_LT(differ, 2000);
+}
+
 TEST_F(MenuTest, BooksAndSeedsRefuseTheDeadAndSeedsStopAtTheBonusLimit) {
   DataBase().Items.Find(kSeed)->AttackRaise = 5000;
   TLcfgPlayerItem& dead = heroes.Get(4);
