@@ -410,7 +410,8 @@ void TFormLcfGameMain::SetUpBattleTest() {
     hero->ChangeLevel(entry.Level - 1, false);
     for (int slot = 0; slot < kEquipmentSlotCount; ++slot) hero->Unequip(slot);
     for (int slot = 0; slot < kEquipmentSlotCount; ++slot) {
-      const int item = entry.GetEquipment(slot);
+      // The editor stores other bits above the item ID's low 16.
+      const int item = entry.GetEquipment(slot) & 0xFFFF;
       if (hero->CanEquip(slot, item)) hero->Equip(slot, item);
     }
     hero->FullRecovery();

@@ -66,7 +66,8 @@ TEST_F(BattleTestSetUp, ThePartyOfTheTestWithItsLevelsEquipmentAndItems) {
   const struct {
     int hero, level;
     std::array<int32_t, 5> equipment;
-  } entries[] = {{1, 3, {0, 4, 0, 0, 0}}, {9, 4, {0, 0, 0, 0, 0}}, {2, 5, {1, 4, 0, 0, 5}}};
+  // The editor leaves high bits set in the stored IDs: 0x2D0001 is weapon 1.
+  } entries[] = {{1, 3, {0, 4, 0, 0, 0}}, {9, 4, {0, 0, 0, 0, 0}}, {2, 5, {0x2D0001, 4, 0, 0, 5}}};
   for (const auto& entry : entries) {
     TLcfTestPlayerItem& item = test_party.Append();
     item.PlayerID = entry.hero;
