@@ -138,7 +138,15 @@ void TLcfMap::DescribeFields(TCatalogFields& fields) {
 }
 
 void TLcfMap::Clear() {
+  // Older map files lack the generator blocks: they keep what the map
+  // before them left.
+  const auto unused_60 = Unused60;
+  const auto unused_61 = Unused61;
+  const auto generator_tiles = GeneratorTiles;
   TLcfBaseMapUnit::Clear();
+  Unused60 = unused_60;
+  Unused61 = unused_61;
+  GeneratorTiles = generator_tiles;
   LowerLayer.Reset();
   UpperLayer.Reset();
   LowerLayer.LoopHorizontal = LowerLayer.LoopVertical = false;

@@ -83,6 +83,7 @@ class TLcfMap : public TLcfBaseMapUnit {
   explicit TLcfMap(int32_t id = 0);
   void DescribeFields(TCatalogFields& fields) override;
   // Beyond the fields: both layers 20 x 15 of their empty value, no looping.
+  // Chunks 60 to 62 keep their values.
   void Clear() override;
   // The layers take the map's size; a layer chunk is accepted only when its
   // length is exactly width x height x 2, otherwise the layer stays empty.

@@ -30,9 +30,8 @@ class TLcfgFieldHost {
   // The battle scene takes the set-up as the field leaves for it; the field
   // switches the scene either way (neutral: nothing).
   virtual void SetUpBattle(const TLcfgBattleSetup& /*setup*/) {}
-  // Generates the layers of a map whose file asks for it. It stands for the
-  // random map generator, which is not built yet (neutral: the layers are
-  // kept as stored).
+  // Generates the layers of a map whose file asks for it (neutral: the
+  // layers are kept as stored).
   virtual void GenerateLayers(TLcfMap& /*map*/) {}
 };
 

@@ -6,12 +6,16 @@
 #include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
+#include "field/LGD_Character.h"
+#include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_PartyInfo.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_World.h"
 #include "field/LS_Field.h"
 #include "graphics/AuroraDraw.h"
+#include "graphics/GR_MapGenerator.h"
 #include "graphics/GR_System.h"
 #include "scenebase/GameContext.h"
 #include "scenes/LS_Debug.h"
@@ -111,6 +115,23 @@ void TGameWiring::FlashScreen(int red, int green, int blue, int strength, int fr
 
 void TGameWiring::ShakeScreen(int strength, int speed, int frames) {
   if (TLcfgScreen* screen = World().Screen) screen->ShakeScreen(strength, speed, frames, kShakeOnce);
+}
+
+void TGameWiring::GenerateLayers(TLcfMap& map) {
+  TLcfgMap* field = World().Map;
+  TLcfTilePatterns patterns;
+  if (field != nullptr) {
+    // Which autotiles join is read from the tileset picture, so the map's
+    // tileset is prepared before the layers are laid out.
+    if (const TLcfChipSetItem* chip_set = DataBase().ChipSets.Find(field->EffectiveTilesetId())) {
+      field->ChipSetGraphic.LoadTileset(*chip_set);
+      patterns = TLcfTilePatterns(field->ChipSetGraphic);
+    }
+  }
+  const TLcfgCharacter* player = field != nullptr ? field->Player : nullptr;
+  const TLcfMapStartPosition* starts = Game().MapTree != nullptr ? &Game().MapTree->StartPositions : nullptr;
+  TLcfMapGenerator(patterns).GenerateLayers(map, starts, player != nullptr ? player->X : -1,
+                                            player != nullptr ? player->Y : -1);
 }
 
 bool TGameWiring::MapInterpreterBusy() { return map_scripter_->IsBusy(); }

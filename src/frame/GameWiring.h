@@ -29,8 +29,7 @@ class TLcfScene;
 // It is also the host of every layer that calls up, installed here and
 // nowhere else: what the system state, the scene base and the windows, the
 // battlers, the map runtime and the interpreters ask of the objects and
-// scenes above them. Where a part is not built yet (the map generator), the
-// host's neutral answer stands.
+// scenes above them.
 class TGameWiring final : public TLcfgSystemHost,
                           public TGameHost,
                           public TLcfgBattlerHost,
@@ -101,12 +100,13 @@ class TGameWiring final : public TLcfgSystemHost,
   void OpenSaveScene(bool saving) override;
 
   // --- The field host: the save container's map interpreter, the
-  // interpreter library's parallel scripters, the battle scene's inputs;
-  // the map generator's default ---
+  // interpreter library's parallel scripters, the battle scene's inputs,
+  // the map generator ---
   [[nodiscard]] bool MapInterpreterBusy() override;
   void UpdateMapInterpreter() override;
   [[nodiscard]] std::unique_ptr<TLcfgParallelInterpreter> NewParallelInterpreter() override;
   void SetUpBattle(const TLcfgBattleSetup& setup) override;
+  void GenerateLayers(TLcfMap& map) override;
 
  private:
   // A battle is being fought (a map event's battle command does nothing).

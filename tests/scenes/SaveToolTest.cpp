@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LD_EventCodes.h"
+#include "data/LD_Map.h"
 #include "scenebase/GameContext.h"
 #include "scenes/SaveTestSupport.h"
 #include "script/LGD_Scripter.h"
@@ -28,6 +29,34 @@ class SaveToolTest : public SaveTest {
   }
   std::string Quoted(const std::string& name) const { return "'" + folder_.File(name) + "'"; }
 };
+
+// The data tool also shows what the map generator makes of a map that asks
+// for it: the same seed gives the same layout, another seed another one.
+TEST_F(SaveToolTest, GenerateLaysOutAGeneratedMapBySeed) {
+  TLcfMap map;
+  map.Width = 30;
+  map.Height = 20;
+  map.LowerLayer.Resize(30, 20);
+  map.UpperLayer.Resize(30, 20);
+  map.GeneratorOn = true;
+  map.GeneratorMode = 1;
+  // Every tile choice a tile of its own, so rock and floor differ.
+  for (size_t i = 0; i < map.GeneratorTiles.size(); ++i) map.GeneratorTiles[i] = static_cast<int16_t>(5000 + i);
+  const std::vector<uint8_t> bytes = map.SaveToBytes();
+  folder_.Write("Map0001.lmu", std::string(bytes.begin(), bytes.end()));
+  std::vector<std::string> outputs;
+  for (const char* seed : {"1", "1", "2"}) {
+    const std::string out = std::string("gen") + std::to_string(outputs.size()) + ".json";
+    ASSERT_EQ(Tool("generate " + Quoted("Map0001.lmu") + " --seed " + seed + " >" + Quoted(out)), 0)
+        << folder_.Read("err.txt");
+    outputs.push_back(folder_.Read(out));
+  }
+  EXPECT_NE(outputs[0].find("\"lower_layer\""), std::string::npos) << outputs[0].substr(0, 200);
+  EXPECT_EQ(outputs[0], outputs[1]);
+  EXPECT_NE(outputs[0], outputs[2]);
+  EXPECT_NE(outputs[0].find("5001"), std::string::npos) << "the layers hold the generator's tiles";
+  EXPECT_NE(Tool("generate " + Quoted("Map0001.lmu") + " --seed x"), 0);
+}
 
 TEST_F(SaveToolTest, DumpAndBuildGiveBackTheSameFile) {
   PlayALittle();

@@ -135,13 +135,23 @@ TEST(LcfMap, ChunksSetTheirFields) {
   EXPECT_EQ(map.SaveCount, 12);
 }
 
-TEST(LcfMap, GeneratorBlocksDoNotOutliveTheirMap) {
+// Older files lack chunks 60 to 62: a map read after another keeps its
+// values, while a file that has them sets them.
+TEST(LcfMap, GeneratorBlocksKeepThePreviousMapsValuesWhenAFileLacksThem) {
   TLcfMap map;
-  map.LoadFromBytes(MapFile({Chunk(60, TBytes(36, 1)), Chunk(62, LayerBytes(18))}));
+  EXPECT_EQ(map.GeneratorTiles, (std::array<int16_t, 18>{}));
+  map.LoadFromBytes(MapFile({Chunk(60, TBytes(36, 1)), Chunk(61, TBytes(36, 2)), Chunk(62, LayerBytes(18)),
+                             IntChunk(49, 9)}));
   EXPECT_EQ(map.GeneratorTiles[0], 5000);
   map.LoadFromBytes(MapFile({}));
-  EXPECT_EQ(map.GeneratorTiles, (std::array<int16_t, 18>{}));
-  EXPECT_EQ(map.Unused60, (std::array<uint8_t, 36>{}));
+  EXPECT_EQ(map.GeneratorTiles[17], 5017);
+  EXPECT_EQ(map.Unused60, (std::array<uint8_t, 36>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(map.Unused61[35], 2);
+  EXPECT_EQ(map.GeneratorRoomWidth, 4);  // the other chunks are cleared
+  map.LoadFromBytes(MapFile({Chunk(62, LayerBytes(18, 4000))}));
+  EXPECT_EQ(map.GeneratorTiles[5], 4005);
+  EXPECT_EQ(map.Unused61[0], 2);
 }
 
 TEST(LcfMap, BrokenFilesRaiseTheirError) {
