@@ -1,7 +1,8 @@
 // Writes the seed files of the save fuzz corpus into the folder given: saves
 // of the fuzz game made by our own writer, from a new game to one played a
-// little, one whose player and pictures were written by hand, a header alone
-// and one with a chunk of another version.
+// little, one whose player and pictures were written by hand, a header alone,
+// one with a chunk of another version, and one with 1000 pictures and a
+// chunk of another runtime.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "field/LGD_PartyInfo.h"
+#include "field/LGD_Picture.h"
 #include "field/LGD_Teleport.h"
 #include "fuzz/save/SaveFuzzGame.h"
 #include "systemstate/LGD_System.h"
@@ -91,5 +93,14 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> newer = new_game;
   AppendChunk(newer, 120, {1, 2, 3});
   Save(folder, "chunk120.lsd", newer);
+
+  // What a later runtime writes: the game played a little with all 1000
+  // pictures, the last one moved, and a chunk 200 after the objects.
+  save.LoadFromBytes(played);
+  zorv::TLcfgPictureItem& last = save.Pictures().Picture(zorv::kMaxPictureNumber);
+  last.X = last.TargetX = 12;
+  std::vector<uint8_t> later = save.SaveToBytes();
+  AppendChunk(later, 200, {4, 5, 6});
+  Save(folder, "pictures1000.lsd", later);
   return 0;
 }

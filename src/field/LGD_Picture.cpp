@@ -283,15 +283,21 @@ void TLcfgPictureItem::Scrolled(int direction, int32_t n) {
 TLcfgPicture::TLcfgPicture() { SetCount(kPictureCount); }
 
 TLcfgPictureItem& TLcfgPicture::Picture(int n) {
-  if (n < 1 || n > kPictureCount) {
-    throw ELcfError("Picture number " + std::to_string(n) + " is not between 1 and " + std::to_string(kPictureCount) +
-                    ".");
+  if (n < 1 || n > kMaxPictureNumber) {
+    throw ELcfError("Picture number " + std::to_string(n) + " is not between 1 and " +
+                    std::to_string(kMaxPictureNumber) + ".");
   }
+  // Every number below is made too: a save writes the list without gaps.
+  for (int id = Count() + 1; id < n; ++id) GetOrCreate(id);
   return GetOrCreate(n);
 }
 
 void TLcfgPicture::Reset() {
-  for (int n = 1; n <= kPictureCount; ++n) Picture(n).Clear();
+  if (Count() != kPictureCount) {
+    SetCount(kPictureCount);
+    return;
+  }
+  for (int i = 0; i < Count(); ++i) Items(i)->Clear();
 }
 
 void TLcfgPicture::ReadFromStream(TStreamReader& stream) {
@@ -302,7 +308,7 @@ void TLcfgPicture::ReadFromStream(TStreamReader& stream) {
     const uint32_t count = stream.ReadNumber();
     for (uint32_t i = 0; i < count; ++i) {
       const auto id = static_cast<int32_t>(stream.ReadNumber());
-      if (id >= 1 && id <= kPictureCount) {
+      if (id >= 1 && id <= kMaxPictureNumber) {
         Picture(id).ReadFromStream(stream);
         Picture(id).KeepInRange();
       } else {
@@ -314,7 +320,7 @@ void TLcfgPicture::ReadFromStream(TStreamReader& stream) {
     Reset();
     throw;
   }
-  for (int n = 1; n <= kPictureCount; ++n) Picture(n).LoadSheets();
+  for (int i = 0; i < Count(); ++i) Items(i)->LoadSheets();
 }
 
 void TLcfgPicture::Update() {

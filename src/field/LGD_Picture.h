@@ -1,7 +1,7 @@
-// The 50 pictures that events show over the map: each moves, zooms, fades,
+// The pictures that events show over the map: each moves, zooms, fades,
 // takes a tone, rotates or ripples toward the targets of its last move, and
-// may be fixed to the map so that it scrolls with it. Picture 50 is drawn
-// last, on top.
+// may be fixed to the map so that it scrolls with it. The highest number is
+// drawn last, on top.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,11 @@ namespace zorv {
 
 class TLcfgScreen;
 
+// The pictures a game starts with. Games made for later runtimes use
+// numbers up to kMaxPictureNumber; the list grows to the highest number used,
+// so a game of 50 pictures costs what it always did.
 inline constexpr int kPictureCount = 50;
+inline constexpr int kMaxPictureNumber = 1000;
 // Magnifications (percent) are kept within this, either way: a hundredfold
 // is far beyond any picture a game shows, and keeps the drawn box and its
 // arithmetic in range whatever a save or a command holds.
@@ -117,20 +121,23 @@ class TLcfgPictureItem : public TCatalogItem {
   TAuroraSheet bottom_;
 };
 
-// The pictures 1 to 50, always all of them.
+// The pictures 1 to n without a gap: n is 50, or the highest number a
+// command or a save has used since the last reset.
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
  public:
   TLcfgPicture();
 
-  // Picture n, 1 to 50; any other number raises an error.
+  // Picture n, 1 to kMaxPictureNumber, the list grown to it; any other
+  // number raises an error.
   [[nodiscard]] TLcfgPictureItem& Picture(int n);
-  // Every picture to its table values (a new game).
+  // Pictures 1 to 50 at their table values (a new game).
   void Reset();
-  // All 50 made anew, the saved ones read over them, then their files
-  // loaded. Saved items with numbers outside 1 to 50 are skipped.
+  // Reset, the saved ones read over them (the list grown to the highest
+  // number), then their files loaded. Saved items with numbers outside 1 to
+  // kMaxPictureNumber are skipped.
   void ReadFromStream(TStreamReader& stream) override;
 
-  // Pictures 1 to 50 in number order.
+  // Every picture in number order.
   void Update();
   // The screen's flash and shake come from `screen` (none: neither).
   void Draw(TAuroraBoard& board, const TLcfgScreen* screen);

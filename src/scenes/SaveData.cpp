@@ -503,11 +503,10 @@ void TLcfgSaveData::ReadChunks(const std::vector<uint8_t>& bytes, bool fieldsOnl
       return;
     }
     if (object == nullptr) {
-      // A chunk of another version: skipped by the game, kept by the tool.
-      if (fieldsOnly) {
-        const std::span<const uint8_t> payload = chunk.Take(length);
-        unknown_chunks_.push_back({id, std::vector<uint8_t>(payload.begin(), payload.end())});
-      }
+      // A chunk of another runtime: kept and written back unchanged, so that
+      // a game saved here loses nothing that runtime will look for.
+      const std::span<const uint8_t> payload = chunk.Take(length);
+      unknown_chunks_.push_back({id, std::vector<uint8_t>(payload.begin(), payload.end())});
       continue;
     }
     if (fieldsOnly) {

@@ -118,7 +118,8 @@ class TLcfgSaveData {
   // whole. A file that cannot be written raises its error.
   void SaveGame(int slot);
   // False when the slot's file does not exist; otherwise the whole game is
-  // reset and read from it. A damaged file raises its error after the
+  // reset and read from it, keeping the chunks of other runtimes to be
+  // written back by the next save. A damaged file raises its error after the
   // reset (the stream read error, the signature error, or an object's own).
   bool LoadGame(int slot);
   // Clears the header and reads only it; false when the file does not
@@ -154,6 +155,7 @@ class TLcfgSaveData {
   [[nodiscard]] TLcfgPartyInfo& PartyInfo() { return *party_info_; }
   [[nodiscard]] TLcfgTeleport& Teleport() { return *teleport_; }
   [[nodiscard]] TLcfgMap& Map() { return *map_; }
+  [[nodiscard]] TLcfgPicture& Pictures() { return *pictures_; }
   [[nodiscard]] TLcfgCommonEvent& CommonEvents() { return *common_events_; }
   [[nodiscard]] TLcfgMonster& Monsters() { return *monsters_; }
   [[nodiscard]] TLcfgScripter& Scripter() { return *scripter_; }
@@ -194,7 +196,8 @@ class TLcfgSaveData {
   std::unique_ptr<TLcfgScripter> scripter_;
   std::unique_ptr<TLcfgBattleScripter> battle_scripter_;
   std::vector<std::unique_ptr<TLcfgSavedObject>> objects_;
-  // Top-level chunks outside 100-114, kept only by the data tool's reading.
+  // Top-level chunks outside 100-114 in the order read; written back among
+  // the objects' chunks by ascending ID (a newer runtime's come after 114).
   std::vector<TRawChunk> unknown_chunks_;
 };
 

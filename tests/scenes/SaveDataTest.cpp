@@ -5,12 +5,14 @@
 
 #include "systemstate/TestSystemHost.h"
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "data/ChunkBytes.h"
+#include "field/LGD_Picture.h"
 #include "field/LGD_World.h"
 #include "platform/System.h"
 #include "scenes/SaveTestSupport.h"
@@ -156,18 +158,27 @@ TEST_F(SaveTest, AGamePlayedALittleComesBackWhole) {
   EXPECT_EQ(ReadBytes(save_->SavePath(3)), saved_bytes);
 }
 
-TEST_F(SaveTest, AnUnknownChunkIsSkippedAndDamagedFilesRaise) {
+TEST_F(SaveTest, AnUnknownChunkIsKeptAndDamagedFilesRaise) {
   PlayALittle();
   const std::vector<uint8_t> good = save_->SaveToBytes();
   const std::string state = save_->ToJson().Dump();
   {
-    // Chunk 120 at the end, and one between the vehicles.
+    // Chunk 120 at the end, and one between the vehicles: the game is the
+    // same, and both come back after the objects, in the order read.
     std::vector<TTopChunk> chunks = TopChunks(good);
     chunks.push_back({120, {1, 2, 3}});
     chunks.insert(chunks.begin() + 6, TTopChunk{120, {0}});
     save_->LoadFromBytes(SaveFileOf(chunks));
-    EXPECT_EQ(FirstDifference(save_->ToJson().Dump(), state), "");
-    EXPECT_EQ(save_->SaveToBytes(), good) << "the game does not keep the unknown chunk";
+    TJson loaded = save_->ToJson();
+    EXPECT_EQ(std::erase_if(loaded.MutableObject(), [](const auto& field) { return field.first == "_unknown"; }), 1u);
+    EXPECT_EQ(FirstDifference(loaded.Dump(), state), "");
+    std::vector<TTopChunk> expected = TopChunks(good);
+    expected.push_back({120, {0}});
+    expected.push_back({120, {1, 2, 3}});
+    EXPECT_EQ(save_->SaveToBytes(), SaveFileOf(expected));
+    // A new game has none.
+    save_->ResetAll();
+    EXPECT_EQ(TopChunks(save_->SaveToBytes()).size(), 15u);
   }
   struct Case {
     const char* what;
@@ -216,6 +227,57 @@ TEST_F(SaveTest, AnUnknownChunkIsSkippedAndDamagedFilesRaise) {
     EXPECT_FALSE(System().GetSwitch(99));
     EXPECT_EQ(save_->LoadHeader(5), c.header_readable);
   }
+}
+
+TEST_F(SaveTest, ASaveOfAnotherRuntimeWithAThousandPicturesComesBackByteForByte) {
+  // What a later runtime writes: all 1000 pictures, two of them shown, one
+  // with a chunk this system does not know, and a top-level chunk 200.
+  test::Bytes plain;
+  for (int i = 0; i < 256; ++i) plain.insert(plain.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
+  plain.insert(plain.end(), 8 * 4, 7);
+  folder_.WriteBytes("Picture/Sky.xyz", test::BuildXyz(8, 4, plain));
+  GameAssets() = TAssetLookup(WithSlash(folder_.Path().string()), "");  // it lists the folder once
+  PlayALittle();
+  const auto double_chunk = [](TStreamWriter& record, uint32_t id, double value) {
+    record.WriteNumber(id);
+    record.WriteNumber(8);
+    const auto bits = std::bit_cast<uint64_t>(value);
+    for (int shift = 0; shift < 64; shift += 8) record.WriteByte(static_cast<uint8_t>(bits >> shift));
+  };
+  TStreamWriter pictures;
+  pictures.WriteNumber(kMaxPictureNumber);
+  for (int32_t id = 1; id <= kMaxPictureNumber; ++id) {
+    pictures.WriteNumber(static_cast<uint32_t>(id));
+    if (id == 95 || id == 811) {
+      pictures.WriteNumber(1);
+      pictures.WriteString("Sky");
+      double_chunk(pictures, 4, id);
+    }
+    if (id == 1000) {
+      double_chunk(pictures, 5, 12.5);
+      pictures.WriteNumber(60);  // unknown here
+      pictures.WriteNumber(2);
+      pictures.WriteBytes(std::vector<uint8_t>{0xAB, 0xCD});
+    }
+    pictures.WriteNumber(0);
+  }
+  std::vector<TTopChunk> chunks = TopChunks(save_->SaveToBytes());
+  chunks[103 - 100].Payload = pictures.Bytes();
+  chunks.push_back({200, {1, 2, 3, 4}});
+  const std::vector<uint8_t> file = SaveFileOf(chunks);
+
+  save_->LoadFromBytes(file);
+  TLcfgPicture& loaded = save_->Pictures();
+  EXPECT_EQ(loaded.Count(), kMaxPictureNumber);
+  EXPECT_TRUE(loaded.Picture(95).Shown());
+  EXPECT_TRUE(loaded.Picture(811).Shown());
+  EXPECT_EQ(loaded.Picture(811).X, 811.0);
+  EXPECT_EQ(loaded.Picture(1000).Y, 12.5);
+  EXPECT_FALSE(loaded.Picture(50).Shown());
+  // The header's time is the fixed clock's, so the whole file must match.
+  EXPECT_EQ(save_->SaveToBytes(), file);
+  save_->ResetAll();
+  EXPECT_EQ(loaded.Count(), kPictureCount) << "a new game has 50 pictures again";
 }
 
 TEST_F(SaveTest, AHeaderIsReadAloneAndTouchesNothingElse) {

@@ -221,7 +221,8 @@ TEST_F(PictureTest, EraseAndTheListOfFifty) {
   EXPECT_EQ(PixelAt(board_, 12, 34), kBoardBlack);
 
   EXPECT_EQ(pictures_.Count(), kPictureCount);
-  for (int n : {0, 51, -1}) EXPECT_THROW((void)pictures_.Picture(n), ELcfError) << n;
+  for (int n : {0, kMaxPictureNumber + 1, -1}) EXPECT_THROW((void)pictures_.Picture(n), ELcfError) << n;
+  EXPECT_EQ(pictures_.Count(), kPictureCount);
   Picture(9).ShowPicture(Card());
   Picture(10).ShowPicture(Card());
   pictures_.EraseAllPictures();
@@ -230,6 +231,32 @@ TEST_F(PictureTest, EraseAndTheListOfFifty) {
   pictures_.Reset();
   EXPECT_EQ(pictures_.Count(), kPictureCount);
   EXPECT_EQ(Picture(9).X, 0.0);
+}
+
+TEST_F(PictureTest, NumbersAboveFiftyGrowTheListAndBehaveLikeTheFirstFifty) {
+  Picture(811).ShowPicture(Card(160, 120));
+  Picture(95).ShowPicture(Card(40, 40));
+  EXPECT_EQ(pictures_.Count(), 811);
+  for (int n = 1; n <= 811; ++n) ASSERT_EQ(pictures_.Items(n - 1)->ID, n) << "no gap";
+  board_.Clear();
+  pictures_.Draw(board_, screen_.get());
+  EXPECT_NE(PixelAt(board_, 160, 120), kBoardBlack) << "drawn with the list";
+  EXPECT_NE(PixelAt(board_, 40, 40), kBoardBlack);
+  Picture(95).MovePicture(TLcfgPictureMove{});
+  pictures_.Update();
+  EXPECT_EQ(Picture(95).X, 0.0) << "updated with the list";
+  EXPECT_EQ(Picture(811).X, 160.0);
+  Picture(811).Fixed = true;
+  pictures_.Scrolled(kDirectionRight, 32);
+  EXPECT_EQ(Picture(811).X, 158.0) << "scrolled with the list";
+  pictures_.EraseAllPictures();
+  EXPECT_FALSE(Picture(811).Shown());
+  EXPECT_FALSE(Picture(95).Shown());
+  Picture(kMaxPictureNumber).ShowPicture(Card());
+  EXPECT_EQ(pictures_.Count(), kMaxPictureNumber);
+  pictures_.Reset();
+  EXPECT_EQ(pictures_.Count(), kPictureCount) << "a new game starts with 50 again";
+  EXPECT_FALSE(Picture(50).Shown());
 }
 
 TEST_F(PictureTest, TheTransparentColourSplitsThePictureInHalves) {

@@ -72,21 +72,24 @@ TEST_F(ScreenTest, PictureChunksByHandAndTheListOfFifty) {
   EXPECT_EQ(item.TargetRed, 100);
   EXPECT_EQ(item.RipplePhase, 24);
 
-  // The list: all 50 made anew, the saved ones read over them, numbers
-  // outside 1 to 50 skipped, the files loaded.
+  // The list: 50 made anew and grown to the highest saved number, the saved
+  // ones read over them, numbers outside 1 to 1000 skipped, the files
+  // loaded.
   pictures_.Picture(9).ShowPicture(TLcfgPictureShow{"Card"});
   const TBytes list = ListBytes({{2, RecordBytes({TextChunk(1, "Card"), DoubleChunk(4, 10)})},
                                  {60, RecordBytes({TextChunk(1, "Card")})},
+                                 {1001, RecordBytes({TextChunk(1, "Card")})},
                                  {3, RecordBytes({DoubleChunk(5, 8)})}});
   TStreamReader reader(list);
   pictures_.ReadFromStream(reader);
   EXPECT_EQ(reader.Position(), list.size());
-  EXPECT_EQ(pictures_.Count(), kPictureCount);
+  EXPECT_EQ(pictures_.Count(), 60);
   EXPECT_TRUE(pictures_.Picture(2).Shown());
   EXPECT_EQ(pictures_.Picture(2).X, 10.0);
   EXPECT_EQ(pictures_.Picture(3).Y, 8.0);
+  EXPECT_TRUE(pictures_.Picture(60).Shown());
   EXPECT_FALSE(pictures_.Picture(9).Shown()) << "a picture the save does not show";
-  EXPECT_EQ(pictures_.Find(60), nullptr);
+  EXPECT_EQ(pictures_.Find(1001), nullptr);
 
   // Written and read back: the same bytes, and the pictures shown.
   const TBytes written = [this] {
@@ -100,7 +103,9 @@ TEST_F(ScreenTest, PictureChunksByHandAndTheListOfFifty) {
   TStreamWriter rewritten;
   again.WriteToStream(rewritten);
   EXPECT_EQ(rewritten.Bytes(), written);
+  EXPECT_EQ(again.Count(), 60);
   EXPECT_TRUE(again.Picture(2).Shown());
+  EXPECT_TRUE(again.Picture(60).Shown());
 
   // Bytes that end early, or a count far beyond them: the read error, and
   // still 50 cleared pictures.

@@ -368,9 +368,29 @@ TEST_F(WorldCommandsTest, PicturesAreShownMovedAndErased) {
   });
 }
 
-TEST_F(WorldCommandsTest, APictureNumberOutsideTheFiftyIsAnError) {
-  NewGame(nullptr);
-  EXPECT_THROW(Run({Do(kErasePicture, {51})}), ELcfError);
+TEST_F(WorldCommandsTest, PicturesUpToAThousandTakeEveryCommandAndHigherNumbersAreAnError) {
+  WriteAsset("Picture/Card", 8, 6);
+  for (const int32_t n : {51, 95, 811, 1000}) {
+    SCOPED_TRACE(n);
+    NewGame(nullptr);
+    Run({Text(kShowPicture, "Card", {n, 0, 10, 10, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}),
+         Do(kMovePicture, {n, 0, 70, 40, 0, 200, 50, 0, 100, 100, 100, 100, 0, 0, 1, 0, 80})});
+    EXPECT_EQ(pictures_.Count(), n) << "the list grows to the number used";
+    const TLcfgPictureItem& picture = pictures_.Picture(n);
+    EXPECT_TRUE(picture.Shown());
+    EXPECT_EQ(picture.TargetX, 70);
+    EXPECT_EQ(picture.TargetMagnification, 200);
+    Run({Do(kErasePicture, {n})});
+    EXPECT_FALSE(pictures_.Picture(n).Shown());
+  }
+  for (const int32_t n : {0, 1001, -1}) {
+    SCOPED_TRACE(n);
+    NewGame(nullptr);
+    EXPECT_THROW(Run({Do(kErasePicture, {n})}), ELcfError);
+    EXPECT_THROW(Run({Text(kShowPicture, "Card", {n, 0, 10, 10, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0})}),
+                 ELcfError);
+    EXPECT_EQ(pictures_.Count(), kPictureCount);
+  }
 }
 
 TEST_F(WorldCommandsTest, EraseEventDeactivatesTheFramesEventUntilTheMapIsLoadedAgain) {
