@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assets/AssetLookup.h"
 #include "graphics/AuroraBmp.h"
 #include "graphics/AuroraPng.h"
 #include "graphics/AuroraXyz.h"
@@ -59,6 +60,23 @@ void LoadImageBytes(TAuroraBitmap& bitmap, std::span<const uint8_t> bytes) {
   }
 }
 
+namespace {
+
+// The file as an author knows it: its path inside the game or the package
+// folder when it lies in one, else as given.
+std::string PathForAuthors(const std::string& path) {
+  const TAssetLookup& assets = GameAssets();
+  for (const std::string& folder : {assets.GameFolder(), assets.PackageFolder()}) {
+    if (folder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    size_t start = folder.size();
+    while (start < path.size() && (path[start] == '/' || path[start] == '\\')) ++start;
+    return path.substr(start);
+  }
+  return path;
+}
+
+}  // namespace
+
 void LoadImageFile(TAuroraBitmap& bitmap, const std::string& path) {
   const auto open_error = [&path](const std::string& reason) {
     return EAuroraFileOpenError("Cannot open file \"" + path + "\". " + reason);
@@ -70,12 +88,20 @@ void LoadImageFile(TAuroraBitmap& bitmap, const std::string& path) {
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
   if (size < 0) throw open_error("The file cannot be read");
-  if (size > kMaxImageFileSize) throw EAuroraImageError("Image too large");
+  if (size > kMaxImageFileSize) throw EAuroraImageError("Image too large\n" + PathForAuthors(path));
   file.seekg(0, std::ios::beg);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   file.read(reinterpret_cast<char*>(bytes.data()), size);
   if (file.gcount() != size) throw EAuroraReadError();
-  LoadImageBytes(bitmap, bytes);
+  // A picture that cannot be decoded is named on a second line, so that an
+  // author knows which of a game's files to fix.
+  try {
+    LoadImageBytes(bitmap, bytes);
+  } catch (const EAuroraImageError& error) {
+    throw EAuroraImageError(std::string(error.what()) + "\n" + PathForAuthors(path));
+  } catch (const EAuroraError& error) {
+    throw EAuroraError(std::string(error.what()) + "\n" + PathForAuthors(path));
+  }
 }
 
 }  // namespace zorv

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
 
+#include "assets/AssetLookup.h"
 #include "graphics/AuroraBmp.h"
 #include "graphics/AuroraImage.h"
 #include "graphics/AuroraPng.h"
@@ -394,7 +396,8 @@ TEST(BmpTest, RefusesOtherKinds) {
   test::TempFolder folder;
   const std::string path = folder.Write("Deep.bmp", test::BuildBmp({2, 2, 24, 0, 0}, {}, Bytes(16, 0)));
   TAuroraSheet sheet;
-  ExpectError<EAuroraImageError>([&] { sheet.LoadFromFile(path, true); }, "Inavlid image format");
+  // Outside the game and package folders the file is named as given.
+  ExpectError<EAuroraImageError>([&] { sheet.LoadFromFile(path, true); }, "Inavlid image format\n" + path);
   ExpectError<EAuroraImageError>(
       [&] {
         TAuroraBmp().LoadFromBytes(Bytes{'G', 'I', 'F', '8', '9', 'a'});
@@ -438,6 +441,31 @@ TEST(LoadImageFileTest, ChoosesTheDecoderByContentNotExtension) {
   }
 }
 
+// A picture that cannot be decoded is named on a second line by its path
+// inside the game or package folder, as the author knows it.
+TEST(LoadImageFileTest, ADecodeErrorNamesTheFileInsideTheGameOrPackageFolder) {
+  test::TempFolder game, package;
+  std::filesystem::create_directories(game.PathOf("Picture"));
+  std::filesystem::create_directories(package.PathOf("System"));
+  // A PNG whose header chunk has the wrong length.
+  const std::string bad = game.Write(
+      "Picture/broken.png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 5, 'I', 'H', 'D', 'R', 1, 2, 3, 4, 5});
+  const std::string deep = package.Write("System/deep.bmp", test::BuildBmp({2, 2, 24, 0, 0}, {}, Bytes(16, 0)));
+  TAssetLookup saved = std::move(GameAssets());
+  GameAssets() = TAssetLookup(WithTrailingDelimiter(game.PathOf("")), WithTrailingDelimiter(package.PathOf("")));
+  const std::pair<std::string, std::string> cases[] = {{bad, "Invalid PNG Image\nPicture/broken.png"},
+                                                       {deep, "Inavlid image format\nSystem/deep.bmp"}};
+  for (const auto& [path, message] : cases) {
+    ExpectError<EAuroraImageError>(
+        [&] {
+          TAuroraBitmap bitmap;
+          LoadImageFile(bitmap, path);
+        },
+        message);
+  }
+  GameAssets() = std::move(saved);
+}
+
 TEST(LoadImageFileTest, EmptyImagesAndMissingFilesFail) {
   test::TempFolder folder;
   const std::string empty_png = folder.Write("empty.png", PngBuilder().Header(0, 5, 8, 3).End().Get());
@@ -448,7 +476,7 @@ TEST(LoadImageFileTest, EmptyImagesAndMissingFilesFail) {
           TAuroraBitmap bitmap;
           LoadImageFile(bitmap, path);
         },
-        "Invalid Bitmap Image.");
+        "Invalid Bitmap Image.\n" + path);
   }
   for (const std::string& path : {folder.PathOf("missing.png"), folder.PathOf("")}) {
     try {
