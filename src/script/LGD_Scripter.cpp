@@ -431,11 +431,22 @@ void TLcfgBaseScripter::CallCommonEvent(int32_t id) {
 }
 
 void TLcfgBaseScripter::CallMapEvent(int32_t eventId, int32_t pageId, const TLcfgScriptData& frame) {
-  const int32_t id = eventId == kThisEventId ? frame.EventID : eventId;
+  const int32_t id = eventId == kThisEventId ? ThisEventId(frame) : eventId;
   if (World().Map == nullptr) throw ELcfError(kEventMissing);
   const TLcfgEventItem& event = World().Map->Events.Get(id);
   const TLcfEventPageItem& page = event.MapEvent().Pages.Get(pageId);
   PushFrame(id, page.Script);
+}
+
+int32_t TLcfgBaseScripter::ThisEventId(const TLcfgScriptData& frame) const {
+  if (frame.EventID != 0) return frame.EventID;
+  // The frames below the given one, nearest first.
+  int index = Stack.Count() - 1;
+  while (index >= 0 && Stack.Items(index) != &frame) --index;
+  for (--index; index >= 0; --index) {
+    if (const int32_t caller = Stack.Items(index)->EventID; caller != 0) return caller;
+  }
+  return 0;
 }
 
 TLcfgCharacter& TLcfgBaseScripter::ResolveCharacter(int32_t id, const TLcfgScriptData& frame) const {
@@ -447,7 +458,7 @@ TLcfgCharacter& TLcfgBaseScripter::ResolveCharacter(int32_t id, const TLcfgScrip
   } else if (id >= kFirstVehicleId && id <= kLastVehicleId) {
     character = map->Vehicles[static_cast<size_t>(id - kFirstVehicleId)];
   } else {
-    return map->Events.Get(id == kThisEventId ? frame.EventID : id);
+    return map->Events.Get(id == kThisEventId ? ThisEventId(frame) : id);
   }
   if (character == nullptr) throw ELcfError(kEventMissing);
   return *character;

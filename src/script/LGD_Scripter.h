@@ -149,6 +149,11 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // the map event with that id. Raises "Event script referenced an event
   // that does not exist." when there is none.
   [[nodiscard]] TLcfgCharacter& ResolveCharacter(int32_t id, const TLcfgScriptData& frame) const;
+  // The map event that "this event" (10005) names in a frame: the frame's
+  // own; in a common event called from a map event's script (which has
+  // none), the calling map event, as games made for later runtimes expect.
+  // 0 when there is none.
+  [[nodiscard]] int32_t ThisEventId(const TLcfgScriptData& frame) const;
 
   // --- Flow control, for the handlers of branching commands ---
   // Moves the program counter to the next line with the indent of `line`

@@ -202,9 +202,10 @@ void MapAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLc
   if (screen == nullptr) return;
   int32_t target = line.Arg(1);
   if (target == kThisEventId) {
-    // The running event's own, which must be there (a common event has none).
+    // The running event's own (or, in a called common event, its caller's),
+    // which must be there.
     if (World().Map == nullptr) throw ELcfError("Event script referenced an event that does not exist.");
-    target = World().Map->Events.Get(frame.EventID).ID;
+    target = World().Map->Events.Get(scripter.ThisEventId(frame)).ID;
   }
   screen->ShowMapAnimation(line.Arg(0), false, line.Arg(3) != 0, target);
   if (line.Arg(2) != 0) {

@@ -23,11 +23,11 @@ using scripter::Variable;
 
 constexpr int32_t kThisEventId = 10005;
 
-// The map event a command names: a map event ID, or 10005 for the frame's
-// own. Raises the event error when there is none.
-TLcfgEventItem& ResolveEvent(int32_t id, const TLcfgScriptData& frame) {
+// The map event a command names: a map event ID, or 10005 for this event.
+// Raises the event error when there is none.
+TLcfgEventItem& ResolveEvent(const TLcfgBaseScripter& scripter, int32_t id, const TLcfgScriptData& frame) {
   if (World().Map == nullptr) throw ELcfError("Event script referenced an event that does not exist.");
-  return World().Map->Events.Get(id == kThisEventId ? frame.EventID : id);
+  return World().Map->Events.Get(id == kThisEventId ? scripter.ThisEventId(frame) : id);
 }
 
 // The player character as the map knows it; nullptr before one is set up.
@@ -114,8 +114,8 @@ void VehicleLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& /*frame*/, co
   character->FaceMoveDirection(direction);
 }
 
-void EventLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfgEventItem& event = ResolveEvent(line.Arg(0), frame);
+void EventLocation(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  TLcfgEventItem& event = ResolveEvent(scripter, line.Arg(0), frame);
   const bool direct = line.Arg(1) == 0;
   const int32_t x = direct ? line.Arg(2) : Variable(line.Arg(2));
   const int32_t y = direct ? line.Arg(3) : Variable(line.Arg(3));
@@ -123,9 +123,9 @@ void EventLocation(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, cons
   if (direct && line.ArgCount() >= 5) TurnTo(event, line.Arg(4));
 }
 
-void SwapEvents(TLcfgBaseScripter& /*scripter*/, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfgEventItem& first = ResolveEvent(line.Arg(0), frame);
-  TLcfgEventItem& second = ResolveEvent(line.Arg(1), frame);
+void SwapEvents(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  TLcfgEventItem& first = ResolveEvent(scripter, line.Arg(0), frame);
+  TLcfgEventItem& second = ResolveEvent(scripter, line.Arg(1), frame);
   const int32_t x = first.X;
   const int32_t y = first.Y;
   first.SetPosition(0, second.X, second.Y);

@@ -187,6 +187,21 @@ TEST_F(FlowControlTest, CallingTheOwnEventUsesTheFramesEvent) {
   EXPECT_FALSE(scripter_.IsBusy());
 }
 
+// A common event called from a map event's script acts for that event when
+// it names "this event", as games made for later runtimes expect.
+TEST_F(FlowControlTest, ThisEventInACommonEventCalledByAMapEventIsTheCaller) {
+  AddCommonEvent(1, Script({Cmd(kCallEvent, 0, {1, 10005, 2}), End()}));
+  TLcfEventItem& event = AddScriptEvent(2, 5, 5, Script({Cmd(kCallCommonEvent, 0, {1}), End()}));
+  event.Pages.GetOrCreate(2).Script = Script({Trace(0, 22), End()});
+  event.Pages.GetOrCreate(2).Condition.Flags = kConditionSwitchA;  // never the active page
+  event.Pages.GetOrCreate(2).Condition.SwitchAID = 99;
+  Enter(1, 1);
+  Event(2).Start();
+  FieldFrames(2);
+  EXPECT_EQ(Traced(), std::vector<int32_t>{22});
+  EXPECT_FALSE(scripter_.IsBusy());
+}
+
 TEST_F(FlowControlTest, CallsOfWhatDoesNotExistRaiseTheirErrors) {
   AddScriptEvent(1, 5, 5, Script({End()}));
   Enter(1, 1);
