@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "assets/AssetLookup.h"
+#include "battle/BattleActions.h"
 #include "battle/BattleContext.h"
 #include "battlers/BattlerLinks.h"
 #include "battlers/LGD_Monster.h"
@@ -12,7 +13,6 @@
 #include "data/DataBaseObj.h"
 #include "field/LGD_Screen.h"
 #include "field/LGD_World.h"
-#include "script/LGD_ScripterHost.h"
 
 namespace zorv {
 namespace {
@@ -585,18 +585,8 @@ void TLcfHeroSprite::Complete(bool endedEarly) {
 }
 
 int TLcfHeroSprite::ComputeStrikeTotal() const {
-  int64_t repeat = 1;
-  const int32_t command = ScripterHost().HeroLastCommand(hero_.ID);
-  if (command > 0 && hero_.RepeatedCommand == command) {
-    const TLcfBattleCMDItem* record = DataBase().Battle.Commands.Find(command);
-    if (record != nullptr && record->Type >= kBattleCommandAttack && record->Type <= kBattleCommandSkillSubset) {
-      repeat = std::max<int64_t>(1, hero_.RepeatCount);
-    }
-  }
-  if (skill_) return static_cast<int>(std::min(repeat, kMaxStrikes));
-  const TLcfCBADataItem* data = WeaponInUseData();
-  const int64_t more = data != nullptr ? std::clamp<int64_t>(data->RangedRepeat, 0, kMaxStrikes) : 0;
-  int64_t total = repeat * (more + 1) * (hero_.HasAttackTwice() ? 2 : 1);
+  if (skill_) return static_cast<int>(std::min<int64_t>(TLcfBattleActions::Repetition(hero_), kMaxStrikes));
+  int64_t total = TLcfBattleActions::StrikeTotal(hero_);
   if (target_mode_ == kMissileEachInTurn) total *= TargetSideSize();
   return static_cast<int>(std::min(total, kMaxStrikes));
 }

@@ -169,11 +169,13 @@ void TLcfBattleScene::Reset() {
   LastTargetKind = 0;
   LastTargetIndex = -1;
   LastHeroId = 0;
-  HeroCommands.clear();
+  // The battle command each hero chose last counts within one battle.
+  if (TLcfgPlayer* heroes = World().Heroes) {
+    for (int i = 0; i < heroes->Count(); ++i) heroes->Items(i)->CurrentCommand = 0;
+  }
   MonstersMayStart = true;
   CommandingHero = -1;
   windows_suspended_ = false;
-  escape_frames_ = 0;
   if (World().Heroes != nullptr) World().Heroes->PartyAnimation().Stop();
   if (TLcfgMonster* group = BattleGroup()) group->Clear();
   if (Interpreter != nullptr) Interpreter->Clear();
@@ -578,7 +580,6 @@ bool TLcfBattleScene::RollHeroEscape() {
   return false;
 }
 
-void TLcfBattleScene::StartPartyEscape() { BeginEscape(); }
 
 void TLcfBattleScene::BeginEscape() {
   PlaySound(TSystemSoundRole::Escape);

@@ -25,6 +25,7 @@
 #include "battle/HeroSprite.h"
 #include "battle/PartyCommandWindow.h"
 #include "data/Json.h"
+#include "field/HeroSkillSource.h"
 #include "scenebase/GameScenes.h"
 #include "windows/GameWindows.h"
 
@@ -83,8 +84,6 @@ class TLcfBattleScene final : public TLcfScene {
   void PrepareHeroSprite(TLcfgPlayerItem& hero);
   // A battle animation player reached a new frame index.
   void AdvanceAnimation(TLcfgAnimationPlayer& player, int frameIndex);
-  // The escape a forced party escape asks of a hero.
-  void StartPartyEscape();
   // What a running battle is, for --state-out (null outside a battle), and
   // the last battle's result (-1 before the first).
   [[nodiscard]] TJson DescribeState() const;
@@ -124,8 +123,6 @@ class TLcfBattleScene final : public TLcfScene {
   bool CheckEvents = false;
   bool MonstersMayStart = true;
   int32_t LastTargetKind = 0, LastTargetIndex = -1, LastHeroId = 0;
-  // The battle command each hero chose last, by hero ID.
-  std::map<int32_t, int32_t> HeroCommands;
   int LastResult = -1;
 
   // --- What the actions and sprites ask of the battle (its context) ---
@@ -210,7 +207,7 @@ class TLcfBattleScene final : public TLcfScene {
   TLcfBattleStatusWindow hero_target_;
   TLcfSkillWindow skill_window_;
   TLcfItemWindow item_window_;
-  // The commanding hero's battle items and skills, as the windows list them.
+  // The commanding hero's battle items, as the item window lists them.
   struct TItemSource final : TLcfItemListSource {
     TLcfgPlayerItem* Hero = nullptr;
     [[nodiscard]] int ItemEntryCount() const override;
@@ -218,33 +215,15 @@ class TLcfBattleScene final : public TLcfScene {
     [[nodiscard]] int ItemCountAt(int index) const override;
     [[nodiscard]] bool ItemUsable(int32_t itemId) const override;
   };
-  struct TSkillSource final : TLcfSkillListSource {
-    TLcfgPlayerItem* Hero = nullptr;
-    [[nodiscard]] std::string DisplayName() const override;
-    [[nodiscard]] int Level() const override;
-    [[nodiscard]] std::string TopConditionName() const override;
-    [[nodiscard]] int TopConditionColor() const override;
-    [[nodiscard]] int Hp() const override;
-    [[nodiscard]] int MaxHp() const override;
-    [[nodiscard]] int Sp() const override;
-    [[nodiscard]] int MaxSp() const override;
-    [[nodiscard]] int HpColor() const override;
-    [[nodiscard]] int SpColor() const override;
-    [[nodiscard]] int SkillCount() const override;
-    [[nodiscard]] int32_t SkillIdAt(int index) const override;
-    [[nodiscard]] bool CanUseSkill(int32_t skillId) const override;
-    [[nodiscard]] bool HasHalfSpCost() const override;
-  };
   enum TChoice { kChoiceCommand, kChoiceMonster, kChoiceHero, kChoiceItem, kChoiceSkill };
   TChoice choice_ = kChoiceCommand;
   int32_t pending_command_ = 0;  // the battle command whose choice is open
   TItemSource item_source_;
-  TSkillSource skill_source_;
+  TLcfHeroSkillSource skill_source_;
   int item_top_row_ = 0, item_cursor_ = 0;
   bool windows_suspended_ = false;  // the cancel-held part of a wait
   bool debug_key_held_ = false;
   int selection_flash_ = 0;
-  int escape_frames_ = 0;
 };
 
 }  // namespace zorv

@@ -313,7 +313,6 @@ void TLcfBattleScene::AfterChoice(TLcfgPlayerItem& hero, bool chosen, int32_t co
     LastTargetKind = hero.Action.TargetKind;
     LastTargetIndex = hero.Action.TargetIndex;
     LastHeroId = hero.ID;
-    HeroCommands[hero.ID] = commandId;
     hero.CurrentCommand = commandId;
     Queue(hero);
   } else {
@@ -523,7 +522,7 @@ void TLcfBattleScene::RebuildStatus() {
   }
 }
 
-// --- What the item and skill windows list ----------------------------------
+// --- What the item window lists ----------------------------------
 
 int TLcfBattleScene::TItemSource::ItemEntryCount() const {
   return Hero != nullptr ? static_cast<int>(Hero->BattleItems.size()) : 0;
@@ -536,19 +535,5 @@ int TLcfBattleScene::TItemSource::ItemCountAt(int index) const {
 }
 bool TLcfBattleScene::TItemSource::ItemUsable(int32_t itemId) const { return Hero != nullptr && Hero->CanUseItem(itemId); }
 
-std::string TLcfBattleScene::TSkillSource::DisplayName() const { return Hero->DisplayName(); }
-int TLcfBattleScene::TSkillSource::Level() const { return Hero->Level; }
-std::string TLcfBattleScene::TSkillSource::TopConditionName() const { return Hero->TopConditionName(); }
-int TLcfBattleScene::TSkillSource::TopConditionColor() const { return Hero->TopConditionColor(); }
-int TLcfBattleScene::TSkillSource::Hp() const { return Hero->HP; }
-int TLcfBattleScene::TSkillSource::MaxHp() const { return Hero->MaxHp(); }
-int TLcfBattleScene::TSkillSource::Sp() const { return Hero->SP; }
-int TLcfBattleScene::TSkillSource::MaxSp() const { return Hero->MaxSp(); }
-int TLcfBattleScene::TSkillSource::HpColor() const { return Hero->HpColor(); }
-int TLcfBattleScene::TSkillSource::SpColor() const { return Hero->SpColor(); }
-int TLcfBattleScene::TSkillSource::SkillCount() const { return Hero->SkillCount(); }
-int32_t TLcfBattleScene::TSkillSource::SkillIdAt(int index) const { return Hero->SkillAt(index); }
-bool TLcfBattleScene::TSkillSource::CanUseSkill(int32_t skillId) const { return Hero->CanUseSkill(skillId); }
-bool TLcfBattleScene::TSkillSource::HasHalfSpCost() const { return Hero->HasHalfSpCost(); }
 
 }  // namespace zorv

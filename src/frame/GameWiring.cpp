@@ -181,9 +181,8 @@ void TGameWiring::SetPendingHeroes(const std::vector<int32_t>& places) {
 }
 
 int32_t TGameWiring::HeroLastCommand(int32_t heroId) {
-  if (battle_ == nullptr) return 0;
-  const auto found = battle_->HeroCommands.find(heroId);
-  return found != battle_->HeroCommands.end() ? found->second : 0;
+  const TLcfgPlayerItem* hero = World().Heroes != nullptr ? World().Heroes->Find(heroId) : nullptr;
+  return hero != nullptr ? hero->CurrentCommand : 0;
 }
 
 TLcfgLastBattleCommand TGameWiring::LastCommand() {

@@ -59,23 +59,6 @@ bool TLcfMenuScene::TInventorySource::ItemUsable(int32_t itemId) const {
   return World().PartyInfo->ItemUsableHere(itemId);
 }
 
-std::string TLcfMenuScene::THeroSource::DisplayName() const { return Hero->DisplayName(); }
-int TLcfMenuScene::THeroSource::Level() const { return Hero->Level; }
-std::string TLcfMenuScene::THeroSource::TopConditionName() const { return Hero->TopConditionName(); }
-int TLcfMenuScene::THeroSource::TopConditionColor() const { return Hero->TopConditionColor(); }
-int TLcfMenuScene::THeroSource::Hp() const { return Hero->HP; }
-int TLcfMenuScene::THeroSource::MaxHp() const { return Hero->MaxHp(); }
-int TLcfMenuScene::THeroSource::Sp() const { return Hero->SP; }
-int TLcfMenuScene::THeroSource::MaxSp() const { return Hero->MaxSp(); }
-int TLcfMenuScene::THeroSource::HpColor() const { return Hero->HpColor(); }
-int TLcfMenuScene::THeroSource::SpColor() const { return Hero->SpColor(); }
-int TLcfMenuScene::THeroSource::SkillCount() const { return Hero->SkillCount(); }
-int32_t TLcfMenuScene::THeroSource::SkillIdAt(int index) const { return Hero->SkillAt(index); }
-bool TLcfMenuScene::THeroSource::CanUseSkill(int32_t skillId) const {
-  // A learned skill the database lacks is listed but never usable.
-  return DataBase().Skills.Find(skillId) != nullptr && Hero->CanUseSkill(skillId);
-}
-bool TLcfMenuScene::THeroSource::HasHalfSpCost() const { return Hero->HasHalfSpCost(); }
 
 // --- Scene ----------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "field/HeroSkillSource.h"
 #include "scenebase/GameScenes.h"
 #include "scenes/LS_MenuEnd.h"
 #include "scenes/LS_MenuEquip.h"
@@ -89,24 +90,6 @@ class TLcfMenuScene final : public TLcfScene {
     [[nodiscard]] int ItemCountAt(int index) const override;
     [[nodiscard]] bool ItemUsable(int32_t itemId) const override;
   };
-  // The hero whose skills are listed.
-  struct THeroSource final : TLcfSkillListSource {
-    TLcfgPlayerItem* Hero = nullptr;
-    [[nodiscard]] std::string DisplayName() const override;
-    [[nodiscard]] int Level() const override;
-    [[nodiscard]] std::string TopConditionName() const override;
-    [[nodiscard]] int TopConditionColor() const override;
-    [[nodiscard]] int Hp() const override;
-    [[nodiscard]] int MaxHp() const override;
-    [[nodiscard]] int Sp() const override;
-    [[nodiscard]] int MaxSp() const override;
-    [[nodiscard]] int HpColor() const override;
-    [[nodiscard]] int SpColor() const override;
-    [[nodiscard]] int SkillCount() const override;
-    [[nodiscard]] int32_t SkillIdAt(int index) const override;
-    [[nodiscard]] bool CanUseSkill(int32_t skillId) const override;
-    [[nodiscard]] bool HasHalfSpCost() const override;
-  };
 
   void Start();
   void LeaveToMap(double step);
@@ -160,7 +143,7 @@ class TLcfMenuScene final : public TLcfScene {
   TLcfStatusViewWindow status_view_;
   TLcfSortWindow sort_;
   TInventorySource inventory_;
-  THeroSource hero_source_;
+  TLcfHeroSkillSource hero_source_;
 
   TMenuScreen screen_ = TMenuScreen::Main;
   bool started_ = false;

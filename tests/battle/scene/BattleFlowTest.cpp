@@ -237,9 +237,9 @@ class BattleRun {
       }
     }
     s.scene = Game().System->Scene;
-    const auto command = scene.HeroCommands.find(scene.LastHeroId);
-    s.heroAttackQueued = scene.LastHeroId > 0 && scene.LastTargetKind == kTargetMonster &&
-                         command != scene.HeroCommands.end() && command->second == 1;
+    const TLcfgPlayerItem* last = World().Heroes != nullptr ? World().Heroes->Find(scene.LastHeroId) : nullptr;
+    s.heroAttackQueued = scene.LastHeroId > 0 && scene.LastTargetKind == kTargetMonster && last != nullptr &&
+                         last->CurrentCommand == 1;
     for (const TLcfgUnitItem* battler : scene.ActionList) {
       int index = -1;
       for (int i = 0; BattleGroup() != nullptr && i < BattleGroup()->Count(); ++i) {

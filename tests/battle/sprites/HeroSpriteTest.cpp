@@ -13,7 +13,6 @@
 #include "battlers/BattlerFixture.h"
 #include "battlers/PictureFolder.h"
 #include "field/LGD_World.h"
-#include "script/TestScripterHost.h"
 
 namespace zorv::testing {
 namespace {
@@ -201,14 +200,13 @@ TEST_F(HeroSpriteTest, StrikesFollowEveryThirtyFramesByTheStrikeTotal) {
 }
 
 TEST_F(HeroSpriteTest, EventRepetitionMultipliesStrikesOfAnAttackCommandOnly) {
-  TTestScripterHost scripter;
   for (const auto& [command, expected] : std::vector<std::pair<int, size_t>>{{4, 3}, {5, 1}}) {
     SCOPED_TRACE(command);
     Fresh();
     DataBase().Battle.Commands.GetOrCreate(4).Type = kBattleCommandAttack;
     DataBase().Battle.Commands.GetOrCreate(5).Type = kBattleCommandDefend;
     AddWeapon(kWeapon, kSlotWeapon);
-    scripter.HeroLastCommandAnswer = [command = command](int32_t) { return command; };
+    Hero().CurrentCommand = command;  // the battle command the hero was given
     Hero().RepeatedCommand = command;
     Hero().RepeatCount = 3;
     sprite->StartMotion();
