@@ -442,7 +442,7 @@ void TLcfBattleScene::SkillFrame(TLcfgPlayerItem& hero) {
   }
   if (!Triggered(KeyDecision)) return;
   const int32_t skillId = skill_window_.CurrentSkillId();
-  if (skillId <= 0 || !hero.CanUseSkill(skillId)) {
+  if (skillId <= 0 || !skill_source_.CanUseSkill(skillId)) {
     PlaySound(TSystemSoundRole::Buzzer);
     return;
   }

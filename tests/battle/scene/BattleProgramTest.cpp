@@ -178,6 +178,35 @@ TEST(BattleProgramTest, F9OpensTheDebugSceneOverTheBattleTestAndTheBattleGoesOnA
   }
 }
 
+// A hero who knows a skill the database lacks (data edited after the hero
+// learned it) sees it in the battle's skill list but cannot use it: the
+// buzzer, and the battle goes on.
+TEST(BattleProgramTest, ASkillTheDatabaseLacksIsListedButRefused) {
+  Program program(400);
+  Fighters f;
+  f.monsterHp = 9999;
+  auto database = BattleDatabase(f);
+  TLcfPlayerItem& hero = *database->Heroes.Find(1);
+  hero.BattleCommands[1] = 2;
+  database->Battle.Commands.GetOrCreate(2).Name = "Skill";
+  database->Battle.Commands.GetOrCreate(2).Type = kBattleCommandSkill;
+  TLcfLearningItem& learned = hero.Skills.Append();
+  learned.Level = 1;
+  learned.SkillID = 7;  // no skill 7
+  program.folder.WriteBytes("ZORV_RT.ldb", database->SaveToBytes());
+  WritePicture(program.folder, "Monster/Slime.xyz", 32, 24, 5);
+  WritePicture(program.folder, "Backdrop/Arena.xyz", 320, 160, 9);
+  program.line.Positional = {"BattleTest", "", "Window", "1", "0", "0", "0"};
+  program.line.StateOut = program.folder.File("state.json");
+  // Once the hero's commands are open: down to the skills, open them, take the skill.
+  ASSERT_EQ(program.Run(nullptr, "200 Down tap\n220 Return tap\n250 Return tap\n"), 0)
+      << ::testing::PrintToString(program.platform->Messages());
+  EXPECT_TRUE(program.platform->Messages().empty());
+  const TJson state = TJson::Parse(TempFolder::ReadFile(program.line.StateOut));
+  EXPECT_TRUE(state.Find("battle")->Find("running")->AsBool("running"));
+  EXPECT_EQ(Int(*state.Find("battle"), "command_state"), 2) << "still choosing in the hero's commands";
+}
+
 // --- An event battle on the map ---
 
 TLcfEventScriptLine Line(int32_t code, int32_t indent, std::vector<int32_t> args, std::string text = "") {
